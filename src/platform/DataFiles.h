@@ -1,0 +1,64 @@
+// File-system helpers for the data folder: names resolved the way Windows
+// resolves them, file identity for change detection, copies and whole-file
+// replacement through a temporary file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torv {
+
+// The platform's path separator as a string.
+const std::string& pathSeparator();
+// folder + name, adding a separator when `folder` does not end in one.
+std::string joinPath(const std::string& folder, const std::string& name);
+// The folder with a trailing separator.
+std::string withTrailingSeparator(std::string folder);
+
+// `path` when it exists; otherwise, when its folder holds exactly one entry of
+// the same name in another letter case (ASCII case folding), that entry's path;
+// otherwise `path` unchanged. Reading and writing both go through this, so an
+// upgraded folder's "torv-ir.dat" is the file the program uses.
+std::string resolveCase(const std::string& path);
+
+// Identity of a file's content as far as the file system tells: modification
+// time in nanoseconds, size, device and inode. Two loads see a change when any
+// of these differ.
+struct FileStamp {
+    std::int64_t mtimeNs = 0;
+    std::int64_t size = -1;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// Stamp of the (case-resolved) path; nothing when it cannot be read.
+std::optional<FileStamp> fileStamp(const std::string& path);
+
+bool fileExists(const std::string& path);  // case-resolved
+bool removeFile(const std::string& path);  // case-resolved; true when gone
+// Copies `from` to `to` through a temporary file renamed into place.
+// With overwrite false an existing target is left alone (and true is returned).
+bool copyFile(const std::string& from, const std::string& to, bool overwrite = true);
+// Replaces the file at `path` with `data`: temporary file in the same folder,
+// flushed, renamed over the target.
+bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data);
+// Whole content of a file, or nothing.
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path);
+
+// Little-endian helpers for record buffers.
+inline std::int32_t getI32(const unsigned char* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                     static_cast<std::uint32_t>(p[1]) << 8 |
+                                     static_cast<std::uint32_t>(p[2]) << 16 |
+                                     static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void putI32(unsigned char* p, std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    p[0] = u & 0xFF; p[1] = (u >> 8) & 0xFF; p[2] = (u >> 16) & 0xFF; p[3] = (u >> 24) & 0xFF;
+}
+double getF64(const unsigned char* p);
+void putF64(unsigned char* p, double v);
+
+}  // namespace torv

@@ -1,0 +1,75 @@
+// Interfaces the core needs from its surroundings. The Qt edge implements them;
+// tests use scripted doubles. Every text crossing these ports is Windows-1252,
+// the encoding of the data files; conversion happens in the implementation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torv {
+
+enum class Icon { None, Error, Warning, Information, Question };
+enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct PatientRecord;
+struct SubtestScores;
+
+enum class PatientDialogMode { New, Modify };
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+    // A modal message box; the caption is part of every call because the
+    // program uses several ("TORV", "Error", "Error!", "ERROR", ...).
+    virtual Answer message(const std::string& text, const std::string& caption, Icon icon,
+                           Buttons buttons) = 0;
+    // Patient details: edits `patient` in place and returns true only after OK.
+    virtual bool editPatient(PatientRecord& patient, PatientDialogMode mode) = 0;
+    // QWL scores: `qwlType` comes in with bits 3 and 4 cleared; both are changed
+    // only when the dialog ends with OK.
+    virtual bool editQwlScores(SubtestScores& scores, int& qwlType) = 0;
+    virtual void refreshAllViews() = 0;
+};
+
+class Settings {
+public:
+    virtual ~Settings() = default;
+    // Per-user integers of section "Settings" ("PatientSort", "ChartLines", ...).
+    virtual int readInt(const std::string& name, int defaultValue) = 0;
+    virtual bool writeInt(const std::string& name, int value) = 0;
+    // Machine-wide strings ("BackupDir"); the key is never created by a write.
+    virtual bool hasMachineValue(const std::string& name) = 0;
+    virtual std::string readMachine(const std::string& name, const std::string& defaultValue) = 0;
+    virtual bool writeMachine(const std::string& name, const std::string& value) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Local date and time now, as an OLE automation date.
+    virtual double now() = 0;
+    // Monotonic milliseconds since the program started.
+    virtual double monotonicMs() = 0;
+};
+
+class Locale {
+public:
+    virtual ~Locale() = default;
+    // Abbreviated month name of the user's locale, month 1..12.
+    virtual std::string monthAbbrev(int month) = 0;
+    // The user's default short date and date-time forms (used by later views).
+    virtual std::string formatDate(double oleDate) = 0;
+    virtual std::string formatDateTime(double oleDate) = 0;
+};
+
+// The ports a document and its commands work with, plus the data folder.
+struct Env {
+    std::string dataFolder;  // ends with the platform's separator
+    Ui* ui = nullptr;
+    Settings* settings = nullptr;
+    Clock* clock = nullptr;
+    Locale* locale = nullptr;
+};
+
+}  // namespace torv

@@ -1,0 +1,87 @@
+// The document: the patient list loaded from the data folder, the current
+// patient and the patient commands. Every command first reloads what another
+// copy of the program may have changed. Fatal conditions ("the program ends")
+// are reported through the Ui and then leave fatal() set; the caller exits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DataFiles.h"
+#include "platform/Ports.h"
+#include "records/PatientRecord.h"
+#include "records/TestCache.h"
+#include "records/VersionLookup.h"
+
+namespace torv {
+
+class LockedFile;
+
+class REDURAri {
+public:
+    // Loads (and if needed upgrades) the database; check fatal() afterwards.
+    explicit REDURAri(Env env, const VersionLookup* versions = nullptr);
+    ~REDURAri();
+
+    bool fatal() const { return fatal_; }
+
+    // Loads the patient file when it changed since the last load; false when
+    // the program must end (the message was shown).
+    bool ReloadIfChanged();
+
+    // Numbers; -1 on failure (the caller refuses its command).
+    std::int32_t NextPatientId();
+    std::int32_t NextTestId();
+
+    // Patient commands.
+    void AddPatient();
+    void ModifyPatient();
+    void DeletePatient();
+    void SaveQwlScores();
+
+    // Rewrites record `index` through an open patient file.
+    bool SavePatient(LockedFile& file, int index);
+
+    PatientRecord* GetCurrentPatient();
+    int currentPatient() const { return currentPatient_; }
+    // Makes a patient current; -1, an index outside the list or a deleted
+    // patient leaves none.
+    void setCurrentPatient(int index);
+
+    bool patientListChanged() const { return patientListChanged_; }
+    void setPatientListChanged(bool changed) { patientListChanged_ = changed; }
+
+    std::vector<PatientRecord>& patients() { return patients_; }
+    const std::vector<PatientRecord>& patients() const { return patients_; }
+    TestCache& testCache() { return *cache_; }
+    const Env& env() const { return env_; }
+    const VersionLookup& versions() const { return *versions_; }
+
+    std::string patientFilePath() const;
+    std::string counterFilePath() const;
+    std::string testsFilePath() const;
+    std::string dataPath(const std::string& name) const;
+
+private:
+    bool upgrade(LockedFile& file, std::int32_t format);
+    void reportDamage(const std::string& text);
+
+    Env env_;
+    AnyVersion anyVersion_;
+    const VersionLookup* versions_;
+    std::unique_ptr<TestCache> cache_;
+    std::vector<PatientRecord> patients_;
+    std::optional<FileStamp> patientFileStamp_;
+    int currentPatient_ = -1;
+    bool patientListChanged_ = true;
+    bool fatal_ = false;
+    std::string lastDamage_;
+};
+
+// The base name of every data file.
+inline const char* GetBaseName() { return "TORV"; }
+
+}  // namespace torv
