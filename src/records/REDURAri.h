@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,21 @@ public:
     std::string testsFilePath() const;
     std::string dataPath(const std::string& name) const;
 
+    // Converts the old tests file: mode 0 from "Tests.dat", mode 1 from a
+    // version-1 "TORV-tst.dat". False when a file could not be written.
+    bool ConvertTestsFile(int mode);
+
 private:
     bool upgrade(LockedFile& file, std::int32_t format);
+    // Header checks, upgrade and the list, all under one exclusive open.
+    bool loadLocked(LockedFile& file);
+    bool readList(LockedFile& file, std::int32_t count);
+    bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
+    // Lowest number the counter may hand out, from the patient and tests files.
+    std::int32_t numberFloor(bool scanFiles);
+    bool fail(const std::string& text, const std::string& caption = "TORV");
+    Answer say(const std::string& text, Icon icon, Buttons buttons = Buttons::Ok);
+    void refreshViews();
     void reportDamage(const std::string& text);
 
     Env env_;
@@ -78,7 +92,7 @@ private:
     int currentPatient_ = -1;
     bool patientListChanged_ = true;
     bool fatal_ = false;
-    std::string lastDamage_;
+    std::set<std::string> reported_;
 };
 
 // The base name of every data file.

@@ -29,19 +29,33 @@ public:
     void add(const TestRecord& test);
 
     std::size_t size() const { return records_.size() + added_.size(); }
+    // Highest patientId of any cached test, or -1.
+    std::int32_t maxPatientId() const;
     std::string path() const;
     const Env& env() const { return env_; }
     const VersionLookup* versions() const { return versions_; }
+    const std::optional<FileStamp>& stamp() const { return stamp_; }
 
 private:
-    bool reread(const FileStamp& stamp);
+    // Decoded form kept small: half a million of these are held at once.
+    struct Slot {
+        double administered;
+        std::int32_t patientId;
+        std::int32_t testId;
+        std::int32_t versionId;
+        unsigned char flags;
+    };
+    static TestRecord expand(const Slot& slot);
+    bool reread();
+    void group();
 
     Env env_;
     const VersionLookup* versions_;
     std::optional<FileStamp> stamp_;
-    std::vector<TestRecord> records_;      // file order
+    std::vector<unsigned char> buffer_;     // file content, reused across rereads
+    std::vector<Slot> records_;             // file order
     std::vector<std::uint32_t> byPatient_;  // indices into records_, grouped by patientId
-    std::vector<std::uint32_t> start_;      // first byPatient_ slot of patientId - minId_
+    std::vector<std::uint32_t> start_;      // dense ids: first byPatient_ slot of patientId - minId_
     std::int64_t minId_ = 0;
     std::vector<TestRecord> added_;
 };

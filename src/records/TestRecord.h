@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <cstddef>
 
 #include "platform/OleDate.h"
 
@@ -31,6 +32,9 @@ struct TestRecord {
     // Decodes a stored record; `valid` is left false for the caller to decide.
     static TestRecord decode(const unsigned char* in, std::int32_t testId);
 };
+
+// Path of a data file: the data folder, the base name and `suffix` ("-tst.dat").
+std::string dataFilePath(const Env& env, const std::string& suffix);
 
 // Flags byte of the tests file.
 unsigned char encodeTestFlags(int sectionsCompleted, int mode);

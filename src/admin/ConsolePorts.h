@@ -1,0 +1,58 @@
+// The ports a document needs, for a terminal: messages go to stderr and every
+// question gets the answer that changes nothing.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "platform/Ports.h"
+
+namespace torv::admin {
+
+class ConsoleUi final : public Ui {
+public:
+    Answer message(const std::string& text, const std::string& caption, Icon icon,
+                   Buttons buttons) override;
+    bool editPatient(PatientRecord&, PatientDialogMode) override { return false; }
+    bool editQwlScores(SubtestScores&, int&) override { return false; }
+    void refreshAllViews() override {}
+
+    // The last message shown with the error icon.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    std::string lastError_;
+};
+
+// Settings held for the run only: the tool never changes a user's choices.
+class MemorySettings final : public Settings {
+public:
+    int readInt(const std::string& name, int defaultValue) override;
+    bool writeInt(const std::string& name, int value) override;
+    bool hasMachineValue(const std::string& name) override;
+    std::string readMachine(const std::string& name, const std::string& defaultValue) override;
+    bool writeMachine(const std::string& name, const std::string& value) override;
+
+private:
+    std::map<std::string, int> ints_;
+    std::map<std::string, std::string> strings_;
+};
+
+class LocalClock final : public Clock {
+public:
+    double now() override;
+    double monotonicMs() override;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+class EnglishLocale final : public Locale {
+public:
+    std::string monthAbbrev(int month) override;
+    std::string formatDate(double oleDate) override;      // "8/18/1954"
+    std::string formatDateTime(double oleDate) override;  // "8/18/1954 2:05:09 PM"
+};
+
+}  // namespace torv::admin

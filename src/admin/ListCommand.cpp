@@ -1,0 +1,48 @@
+// list: the patients of the data folder, one per line, tab-separated: number,
+// full name, "deleted" or "-", number of tests.
+#include <cstdio>
+#include <string>
+
+#include "admin/Commands.h"
+#include "admin/ConsolePorts.h"
+#include "admin/TerminalText.h"
+#include "platform/DataFiles.h"
+#include "records/REDURAri.h"
+
+namespace torv::admin {
+
+int listPatients(const Arguments& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "torv-admin list takes no arguments.\n");
+        return kExitTrouble;
+    }
+    const std::string folder = dataFolder();
+    // Opening the document creates a database where there is none: never in a
+    // folder that is not a TORV data folder.
+    bool known = false;
+    for (const char* name : {"Password.dat", "TORV-pat.dat", "Patients.dat"})
+        known = known || fileExists(joinPath(folder, name));
+    if (!known) {
+        std::fprintf(stderr,
+                     "torv-admin: %s is not a TORV data folder (it holds neither Password.dat nor "
+                     "a patient file); run torv-admin in the data folder.\n",
+                     folder.c_str());
+        return kExitTrouble;
+    }
+
+    ConsoleUi ui;
+    MemorySettings settings;
+    LocalClock clock;
+    EnglishLocale locale;
+    REDURAri document(Env{folder, &ui, &settings, &clock, &locale});
+    if (document.fatal()) return kExitRefused;
+
+    for (PatientRecord& patient : document.patients()) {
+        const std::string name = cp1252ToTerminal(patient.FullName());
+        std::printf("%d\t%s\t%s\t%d\n", patient.patientId, name.c_str(),
+                    patient.deleted != 0 ? "deleted" : "-", patient.TestCount());
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+}
+
+}  // namespace torv::admin

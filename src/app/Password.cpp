@@ -1,0 +1,40 @@
+#include "app/Password.h"
+
+#include <vector>
+
+#include "app/PasswordDigest.h"
+#include "platform/DataFiles.h"
+#include "platform/LockedFile.h"
+
+namespace torv {
+
+std::string passwordFilePath(const std::string& dataFolder) {
+    return joinPath(dataFolder, "Password.dat");
+}
+
+bool PasswordFileExists(const std::string& dataFolder) {
+    return fileExists(passwordFilePath(dataFolder));
+}
+
+bool CheckPassword(const std::string& dataFolder, const std::string& password, Ui* ui) {
+    const Md5Bytes expected = passwordDigest(password);
+    LockedFile file;
+    if (!OpenWithRetry(file, passwordFilePath(dataFolder), OpenMode::ReadDenyWrite, ui)) return false;
+    unsigned char stored[16];
+    const bool complete = file.readAt(0, stored, sizeof stored);
+    file.close();
+    if (!complete) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < sizeof stored; ++i) difference |= stored[i] ^ expected[i];
+    return difference == 0;
+}
+
+// The new digest goes to a temporary file renamed over the old one: a write
+// that fails half way must not leave a file that no password opens.
+bool StorePassword(const std::string& dataFolder, const std::string& password, Ui* ui) {
+    const Md5Bytes digest = passwordDigest(password);
+    return writeFileAtomic(passwordFilePath(dataFolder),
+                           std::vector<unsigned char>(digest.begin(), digest.end()));
+}
+
+}  // namespace torv

@@ -1,0 +1,21 @@
+#include "app/TestTreeLines.h"
+
+#include "platform/Ports.h"
+#include "records/VersionLookup.h"
+
+namespace torv {
+
+TestTreeLines testTreeLines(const TestRecord& test, const VersionLookup& versions, Locale& locale) {
+    TestTreeLines lines;
+    lines.testId = test.testId;
+    const auto name = versions.name(test.versionId);
+    // Built by appending rather than through a format: the date form and the
+    // version name come from outside and may hold '%'.
+    lines.text = "TORV Administered " + locale.formatDateTime(test.administered.value()) + ", " +
+                 (name ? *name : std::string("Error!")) + " Version.";
+    if (!test.valid || !versions.resolves(test.versionId))
+        lines.children.push_back("Failed to read lanuage file.");
+    return lines;
+}
+
+}  // namespace torv

@@ -1,0 +1,137 @@
+#include "app/ui/CLUMOView.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/TestTreeLines.h"
+#include "app/ui/QtText.h"
+#include "records/REDURAri.h"
+
+namespace torv::ui {
+
+namespace {
+
+// Form geometry in pixels, after the dialog template the view comes from.
+constexpr int kMargin = 10;
+constexpr int kTreeTop = 135;
+constexpr int kTreeMinWidth = 230;
+constexpr int kTreeMinHeight = 46;
+
+QLabel* valueField(const char* id, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(id));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+CLUMOView::CLUMOView(REDURAri& document, Locale& locale, QWidget* parent)
+    : QWidget(parent), document_(document), locale_(locale) {
+    setObjectName(QStringLiteral("LUMOView"));
+    details_ = new QGroupBox(QStringLiteral("Patient Details"), this);
+    details_->setGeometry(kMargin, 4, 360, 112);
+    const char* captions[] = {"Name:", "Gender:", "Date of Birth:", "Education:"};
+    name_ = valueField("1002", details_);
+    gender_ = valueField("1003", details_);
+    birth_ = valueField("1004", details_);
+    education_ = valueField("1075", details_);
+    QLabel* values[] = {name_, gender_, birth_, education_};
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(captions[i]), details_);
+        caption->setGeometry(10, 22 + 21 * i, 95, 20);
+        values[i]->setGeometry(110, 22 + 21 * i, 240, 20);
+    }
+    treeLabel_ = new QLabel(QStringLiteral("Test Record"), this);
+    treeLabel_->setGeometry(kMargin, kTreeTop - 18, 200, 16);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("1001"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setRootIsDecorated(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->installEventFilter(this);
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onCurrentItemChanged(current); });
+    layoutTree();
+}
+
+void CLUMOView::refresh() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    QString name = QStringLiteral("No Current Patient!");
+    QString gender, birth, education;
+    tree_->hide();
+    programSelecting_ = true;
+    tree_->clear();
+    if (patient) {
+        name = fromWin1252(patient->FullName());
+        gender = fromWin1252(patient->GenderText());
+        birth = fromWin1252(patient->DateOfBirthText(locale_));
+        education = fromWin1252(patient->EducationText());
+        const int count = patient->TestCount();
+        for (int i = 0; i < count; ++i) {
+            const TestRecord* test = patient->GetTest(i);
+            if (!test) continue;
+            const TestTreeLines lines = testTreeLines(*test, document_.versions(), locale_);
+            auto* item = new QTreeWidgetItem(tree_, QStringList{fromWin1252(lines.text)});
+            item->setData(0, Qt::UserRole, lines.testId);
+            for (const std::string& line : lines.children)
+                new QTreeWidgetItem(item, QStringList{fromWin1252(line)});
+            item->setExpanded(true);
+            tree_->setCurrentItem(item);
+        }
+    }
+    programSelecting_ = false;
+    tree_->show();
+    name_->setText(name);
+    gender_->setText(gender);
+    birth_->setText(birth);
+    education_->setText(education);
+}
+
+void CLUMOView::selectByProgram(QTreeWidgetItem* item) {
+    programSelecting_ = true;
+    tree_->setCurrentItem(item);
+    programSelecting_ = false;
+}
+
+void CLUMOView::onCurrentItemChanged(QTreeWidgetItem* current) {
+    if (programSelecting_ || !current || !current->parent()) return;
+    selectByProgram(current->parent());
+}
+
+bool CLUMOView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        QTreeWidgetItem* current = tree_->currentItem();
+        if (current && !current->parent()) {
+            const int at = tree_->indexOfTopLevelItem(current);
+            QTreeWidgetItem* next = tree_->topLevelItem(at + 1);
+            if (next && next->childCount() > 0 && next->isExpanded()) {
+                // The key then moves onto next's first line, which leads back to next.
+                tree_->setCurrentItem(next);
+            } else if (current->childCount() > 0 && current->isExpanded()) {
+                // The key then moves from the last line on to the next test.
+                selectByProgram(current->child(current->childCount() - 1));
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CLUMOView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutTree();
+}
+
+void CLUMOView::layoutTree() {
+    tree_->setGeometry(kMargin, kTreeTop, std::max(width() - 20, kTreeMinWidth),
+                       std::max(height() - 145, kTreeMinHeight));
+}
+
+}  // namespace torv::ui

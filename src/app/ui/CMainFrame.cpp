@@ -1,0 +1,381 @@
+#include "app/ui/CMainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/ui/AboutDialog.h"
+#include "app/ui/CLUMOView.h"
+#include "app/ui/ChangePasswordDialog.h"
+#include "app/ui/PreferencesDialog.h"
+#include "app/ui/QtPorts.h"
+#include "app/ui/SplashScreen.h"
+#include "records/REDURAri.h"
+#include "records/ui/CPatientListView.h"
+
+namespace torv::ui {
+
+namespace {
+
+// One command: menu text (with the accelerator after a tab), prompt (status
+// bar text, then the tooltip after the line break) and toolbar picture.
+struct CommandSpec {
+    Command command;
+    const char* text;
+    const char* prompt;
+    const char* picture;  // resource name, or nullptr
+};
+
+const CommandSpec kCommands[] = {
+    {Command::NewPatient, "&New Patient...\tCtrl+N", "Create a new patient file\nNew Patient",
+     ":/torv/toolbar/new_patient.png"},
+    {Command::ModifyPatient, "Change Patient &Information...\tCtrl+I",
+     "Edit patient details\nModify Patient", ":/torv/toolbar/modify_patient.png"},
+    {Command::DeletePatient, "&Delete Patient...",
+     "Delete the currently active patient from the database\nDelete Patient", nullptr},
+    {Command::PrintSetup, "P&rint Setup...", nullptr, nullptr},
+    {Command::Exit, "E&xit", nullptr, nullptr},
+    {Command::ViewToolbar, "&Toolbar", nullptr, nullptr},
+    {Command::ViewStatusBar, "Status &Bar", nullptr, nullptr},
+    {Command::SortByLastName, "By Last &Name", "Sort the patient list by last name\nSort Alphabetically",
+     nullptr},
+    {Command::SortByFirstTest, "By &First Test Date",
+     "Sort patients by the date of their first test\nSort Chronologically by First Test", nullptr},
+    {Command::SortByLatestTest, "By &Latest Test Date",
+     "Sort patients by the time of their last visit\nSort Chronologically by Latest Test", nullptr},
+    {Command::QwlScores, "&QWL Scores...",
+     "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
+     nullptr},
+    {Command::ChangePassword, "Change &Password...\tCtrl+W",
+     "Change the administrator password\nChange Password", nullptr},
+    {Command::Preferences, "P&references...", "Change options\nPreferences", nullptr},
+    {Command::About, "&About TORV...", nullptr, nullptr},
+};
+
+enum class Entry { Item, Separator, SubmenuBegin, SubmenuEnd };
+
+struct MenuEntry {
+    const char* menu;
+    Entry kind;
+    Command command = Command::About;
+    const char* submenu = nullptr;
+};
+
+// The menus in order; commands not yet offered are simply absent, and their
+// separators collapse.
+const MenuEntry kMenu[] = {
+    {"&File", Entry::Item, Command::NewPatient},
+    {"&File", Entry::Item, Command::ModifyPatient},
+    {"&File", Entry::Item, Command::DeletePatient},
+    {"&File", Entry::Separator},
+    {"&File", Entry::Separator},
+    {"&File", Entry::Item, Command::PrintSetup},
+    {"&File", Entry::Separator},
+    {"&File", Entry::Item, Command::Exit},
+    {"&View", Entry::Item, Command::ViewToolbar},
+    {"&View", Entry::Item, Command::ViewStatusBar},
+    {"&View", Entry::Separator},
+    {"&View", Entry::SubmenuBegin, Command::About, "&Sort Patients"},
+    {"&View", Entry::Item, Command::SortByLastName},
+    {"&View", Entry::Item, Command::SortByFirstTest},
+    {"&View", Entry::Item, Command::SortByLatestTest},
+    {"&View", Entry::SubmenuEnd},
+    {"&Testing", Entry::Separator},
+    {"&Testing", Entry::Item, Command::QwlScores},
+    {"&Reporting", Entry::Separator},
+    {"&Options", Entry::Item, Command::ChangePassword},
+    {"&Options", Entry::Separator},
+    {"&Options", Entry::Item, Command::Preferences},
+    {"&Help", Entry::Item, Command::About},
+};
+
+struct ToolEntry {
+    bool separator;
+    Command command;
+};
+
+const ToolEntry kToolBar[] = {
+    {false, Command::NewPatient},
+    {false, Command::ModifyPatient},
+    {true, Command::About},
+};
+
+constexpr int kListWidth = 200;
+
+}  // namespace
+
+CMainFrame::CMainFrame(Context context, QWidget* parent)
+    : QMainWindow(parent), context_(std::move(context)), printer_(std::make_unique<QPrinter>()) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStringLiteral("Corvel's TORV"));
+    setWindowIcon(QIcon(QStringLiteral(":/torv/torv.png")));
+
+    handlers_ = {
+        {Command::NewPatient, [this] { context_.document->AddPatient(); }},
+        {Command::ModifyPatient, [this] { context_.document->ModifyPatient(); }},
+        {Command::DeletePatient, [this] { context_.document->DeletePatient(); }},
+        {Command::QwlScores, [this] { context_.document->SaveQwlScores(); }},
+        {Command::PrintSetup, [this] { printSetup(); }},
+        {Command::Exit,
+         [this] {
+             close();
+             QCoreApplication::exit(0);
+         }},
+        {Command::ViewToolbar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); }},
+        {Command::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
+        {Command::SortByLastName, [this] { setSort(1); }},
+        {Command::SortByFirstTest, [this] { setSort(2); }},
+        {Command::SortByLatestTest, [this] { setSort(3); }},
+        {Command::ChangePassword, [this] { changePassword(); }},
+        {Command::Preferences, [this] { preferences(); }},
+        {Command::About, [this] { about(); }},
+    };
+    buildCommands();
+    buildMenus();
+    buildToolBar();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    if (context_.splashEnabled) SplashScreen::showSplash(this);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("Splitter"));
+    splitter_->setChildrenCollapsible(false);
+    list_ = new CPatientListView(*context_.document, *context_.settings, splitter_);
+    lumo_ = new CLUMOView(*context_.document, *context_.locale, splitter_);
+    splitter_->addWidget(list_);
+    splitter_->addWidget(lumo_);
+    splitter_->setStretchFactor(1, 1);
+    setCentralWidget(splitter_);
+    splitterReady_ = true;
+
+    connect(list_, &CPatientListView::currentPatientChosen, this, &CMainFrame::refreshAllViews);
+    connect(list_, &CPatientListView::sortMenuRequested, this, &CMainFrame::showSortMenu);
+
+    sortPopup_ = new QMenu(QStringLiteral("Sort"), this);
+    const std::pair<const char*, Command> popup[] = {{"Sort by Last &Name", Command::SortByLastName},
+                                                     {"Sort by &First Test Date", Command::SortByFirstTest},
+                                                     {"Sort by &Latest Test Date", Command::SortByLatestTest}};
+    for (const auto& [text, command] : popup) {
+        QAction* a = sortPopup_->addAction(QString::fromLatin1(text));
+        a->setCheckable(true);
+        a->setData(static_cast<int>(command));
+        a->setStatusTip(actions_.at(command)->statusTip());
+        connect(a, &QAction::triggered, this, [this, c = command] { execute(c); });
+    }
+    connect(sortPopup_, &QMenu::aboutToShow, this, [this] {
+        updateCommands();
+        const int sort = list_->patientSort();
+        for (QAction* a : sortPopup_->actions()) {
+            const auto c = static_cast<Command>(a->data().toInt());
+            a->setChecked((c == Command::SortByLastName && sort == 1) ||
+                          (c == Command::SortByFirstTest && sort == 2) ||
+                          (c == Command::SortByLatestTest && sort == 3));
+        }
+    });
+
+    context_.ui->setRefreshHandler([this] { refreshAllViews(); });
+    refreshAllViews();
+}
+
+CMainFrame::~CMainFrame() {
+    if (context_.ui) context_.ui->setRefreshHandler({});
+}
+
+void CMainFrame::buildCommands() {
+    sortGroup_ = new QActionGroup(this);
+    sortGroup_->setExclusive(true);
+    for (const CommandSpec& spec : kCommands) {
+        QString text = QString::fromLatin1(spec.text);
+        QString shortcut;
+        if (const int tab = text.indexOf('\t'); tab >= 0) {
+            shortcut = text.mid(tab + 1);
+            text.truncate(tab);
+        }
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(spec.text).section('\t', 0, 0).remove('&'));
+        if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+        if (spec.prompt) {
+            const QString prompt = QString::fromLatin1(spec.prompt);
+            a->setStatusTip(prompt.section('\n', 0, 0));
+            a->setToolTip(prompt.section('\n', 1));
+        }
+        if (spec.picture) a->setIcon(QIcon(QString::fromLatin1(spec.picture)));
+        const Command command = spec.command;
+        switch (command) {
+        case Command::ViewToolbar:
+        case Command::ViewStatusBar:
+            a->setCheckable(true);
+            a->setChecked(true);
+            break;
+        case Command::SortByLastName:
+        case Command::SortByFirstTest:
+        case Command::SortByLatestTest:
+            a->setCheckable(true);
+            sortGroup_->addAction(a);
+            break;
+        default:
+            break;
+        }
+        connect(a, &QAction::triggered, this, [this, command] { execute(command); });
+        addAction(a);  // accelerators work while the menus are closed
+        actions_[command] = a;
+    }
+}
+
+void CMainFrame::buildMenus() {
+    QMenu* menu = nullptr;
+    QMenu* target = nullptr;
+    QString current;
+    for (const MenuEntry& entry : kMenu) {
+        const QString title = QString::fromLatin1(entry.menu);
+        if (!menu || title != current) {
+            current = title;
+            menu = new QMenu(title, this);
+            menu->setSeparatorsCollapsible(true);
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
+            target = menu;
+            menuBar()->addMenu(menu);
+        }
+        switch (entry.kind) {
+        case Entry::Item:
+            target->addAction(actions_.at(entry.command));
+            break;
+        case Entry::Separator:
+            target->addSeparator();
+            break;
+        case Entry::SubmenuBegin:
+            target = menu->addMenu(QString::fromLatin1(entry.submenu));
+            target->setSeparatorsCollapsible(true);
+            break;
+        case Entry::SubmenuEnd:
+            target = menu;
+            break;
+        }
+    }
+    // A menu whose commands all come later is not shown yet.
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* m = top->menu();
+        bool any = false;
+        for (QAction* a : m->actions()) any = any || !a->isSeparator();
+        top->setVisible(any);
+    }
+}
+
+void CMainFrame::buildToolBar() {
+    toolBar_ = new QToolBar(QStringLiteral("Standard"), this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setIconSize(QSize(18, 18));
+    toolBar_->setMovable(true);
+    toolBar_->setFloatable(true);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bool lastWasSeparator = true;
+    QAction* pendingSeparator = nullptr;
+    for (const ToolEntry& entry : kToolBar) {
+        if (entry.separator) {
+            if (!lastWasSeparator) pendingSeparator = toolBar_->addSeparator();
+            lastWasSeparator = true;
+            continue;
+        }
+        auto it = actions_.find(entry.command);
+        if (it == actions_.end()) continue;
+        toolBar_->addAction(it->second);
+        lastWasSeparator = false;
+        pendingSeparator = nullptr;
+    }
+    if (pendingSeparator) toolBar_->removeAction(pendingSeparator);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    connect(toolBar_, &QToolBar::visibilityChanged, this, [this](bool) { updateCommands(); });
+}
+
+bool CMainFrame::commandEnabled(Command command) {
+    return torv::isEnabled(command, documentState(*context_.document));
+}
+
+void CMainFrame::execute(Command command) {
+    // Accelerators and stale menus may reach here after the document changed.
+    if (!commandEnabled(command)) {
+        updateCommands();
+        return;
+    }
+    auto it = handlers_.find(command);
+    if (it != handlers_.end()) it->second();
+    updateCommands();
+}
+
+QAction* CMainFrame::action(Command command) const {
+    auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::updateCommands() {
+    const DocumentState state = documentState(*context_.document);
+    for (auto& [command, a] : actions_) a->setEnabled(torv::isEnabled(command, state));
+    if (toolBar_) actions_.at(Command::ViewToolbar)->setChecked(!toolBar_->isHidden());
+    actions_.at(Command::ViewStatusBar)->setChecked(!statusBar()->isHidden());
+    if (list_) {
+        const int sort = list_->patientSort();
+        actions_.at(Command::SortByLastName)->setChecked(sort == 1);
+        actions_.at(Command::SortByFirstTest)->setChecked(sort == 2);
+        actions_.at(Command::SortByLatestTest)->setChecked(sort == 3);
+    }
+}
+
+void CMainFrame::refreshAllViews() {
+    if (!splitterReady_) return;
+    list_->refresh();
+    lumo_->refresh();
+    updateCommands();
+}
+
+void CMainFrame::setSort(int order) {
+    list_->setPatientSort(order);
+    refreshAllViews();
+}
+
+void CMainFrame::showSortMenu(const QPoint& globalPos) {
+    sortPopup_->popup(globalPos);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) layoutPanes();
+}
+
+void CMainFrame::layoutPanes() {
+    if (!splitterReady_) return;
+    const int total = splitter_->width() - splitter_->handleWidth();
+    splitter_->setSizes({kListWidth, std::max(total - kListWidth, 0)});
+    list_->header()->resizeSection(0, kListWidth);
+}
+
+void CMainFrame::printSetup() {
+    QPageSetupDialog dialog(printer_.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::changePassword() {
+    ChangePasswordDialog dialog(context_.dataFolder, *context_.ui, this);
+    dialog.exec();
+}
+
+void CMainFrame::preferences() {
+    PreferencesDialog dialog(*context_.settings, context_.documentsFolder, *context_.ui, this);
+    dialog.exec();
+    refreshAllViews();
+}
+
+void CMainFrame::about() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,92 @@
+// The main window: menus, toolbar and status bar built from one command
+// table, and a splitter with the patient list and CLUMOView.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/CommandRules.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPrinter;
+class QSplitter;
+class QToolBar;
+
+namespace torv {
+class Locale;
+class REDURAri;
+class Settings;
+}
+
+namespace torv::ui {
+
+class CLUMOView;
+class CPatientListView;
+class QtUi;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Context {
+        REDURAri* document = nullptr;
+        QtUi* ui = nullptr;
+        Settings* settings = nullptr;
+        Locale* locale = nullptr;
+        std::string dataFolder;
+        std::string documentsFolder;
+        bool splashEnabled = true;
+    };
+
+    explicit CMainFrame(Context context, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    void refreshAllViews();
+    // Runs a command the way every route does: nothing when it is disabled.
+    void execute(Command command);
+    bool commandEnabled(Command command);
+
+    QAction* action(Command command) const;
+    CPatientListView* patientList() const { return list_; }
+    CLUMOView* lumoView() const { return lumo_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QMenu* sortContextMenu() const { return sortPopup_; }
+    // The printer of the whole run: Print Setup sets it up, print jobs use it.
+    QPrinter& printer() { return *printer_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildMenus();
+    void buildToolBar();
+    void updateCommands();
+    void layoutPanes();
+    void setSort(int order);
+    void showSortMenu(const QPoint& globalPos);
+
+    // Command handlers.
+    void printSetup();
+    void changePassword();
+    void preferences();
+    void about();
+
+    Context context_;
+    std::unique_ptr<QPrinter> printer_;
+    std::map<Command, QAction*> actions_;
+    std::map<Command, std::function<void()>> handlers_;
+    QActionGroup* sortGroup_ = nullptr;
+    QMenu* sortPopup_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    CPatientListView* list_ = nullptr;
+    CLUMOView* lumo_ = nullptr;
+    bool splitterReady_ = false;
+};
+
+}  // namespace torv::ui

@@ -1,0 +1,184 @@
+#include "app/ui/QtPorts.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <cmath>
+
+#include "app/SettingsNames.h"
+#include "app/ui/QtText.h"
+#include "platform/OleDate.h"
+#include "records/ui/PatientDetailsDialog.h"
+#include "reports/ui/QwlScoresDialog.h"
+
+namespace torv::ui {
+
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow")) return w;
+    return nullptr;
+}
+
+namespace {
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Answer QtUi::message(const std::string& text, const std::string& caption, Icon icon,
+                     Buttons buttons) {
+    QMessageBox box(toQt(icon), fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton,
+                    dialogParent());
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    }
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: break;
+    }
+    // Closing the box with Escape or its close button: the answer that gives up.
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    if (buttons == Buttons::YesNo) return Answer::No;
+    return Answer::Cancel;
+}
+
+bool QtUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
+    PatientDetailsDialog dialog(patient, mode, *this, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::editQwlScores(SubtestScores& scores, int& qwlType) {
+    QwlScoresDialog dialog(scores, qwlType, *this, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtUi::refreshAllViews() {
+    if (refresh_) refresh_();
+}
+
+namespace {
+
+QString userKey(const std::string& name) {
+    return QString::fromLatin1(kSettingsSection) + '/' + QString::fromStdString(name);
+}
+
+QSettings userStore() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kCompanyName, kProductName);
+}
+
+QSettings machineStore() {
+    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, kCompanyName, kProductName);
+}
+
+}  // namespace
+
+int QtSettings::readInt(const std::string& name, int defaultValue) {
+    QSettings s = userStore();
+    bool ok = false;
+    const int v = s.value(userKey(name), defaultValue).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool QtSettings::writeInt(const std::string& name, int value) {
+    QSettings s = userStore();
+    if (!s.isWritable()) return false;
+    s.setValue(userKey(name), value);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool QtSettings::hasMachineValue(const std::string& name) {
+    QSettings s = machineStore();
+    return s.contains(userKey(name));
+}
+
+std::string QtSettings::readMachine(const std::string& name, const std::string& defaultValue) {
+    QSettings s = machineStore();
+    const QVariant v = s.value(userKey(name));
+    if (s.status() != QSettings::NoError || !v.isValid()) return defaultValue;
+    return toWin1252(v.toString());
+}
+
+bool QtSettings::writeMachine(const std::string& name, const std::string& value) {
+    QSettings s = machineStore();
+    // The machine-wide store is made by the installation; a write never
+    // creates it.
+    if (!QFileInfo::exists(s.fileName()) || !s.isWritable()) return false;
+    s.setValue(userKey(name), fromWin1252(value));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+namespace {
+
+QDateTime toQDateTime(double oleDate) {
+    const auto parts = OleDateTime(oleDate).parts();
+    if (!parts) return {};
+    return QDateTime(QDate(parts->year, parts->month, parts->day),
+                     QTime(parts->hour, parts->minute, parts->second));
+}
+
+}  // namespace
+
+std::string QtLocale::monthAbbrev(int month) {
+    if (month < 1 || month > 12) return {};
+    return toWin1252(QLocale::system().monthName(month, QLocale::ShortFormat));
+}
+
+std::string QtLocale::formatDate(double oleDate) {
+    const QDateTime dt = toQDateTime(oleDate);
+    if (!dt.isValid()) return {};
+    return toWin1252(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+}
+
+std::string QtLocale::formatDateTime(double oleDate) {
+    const QDateTime dt = toQDateTime(oleDate);
+    if (!dt.isValid()) return {};
+    return toWin1252(QLocale::system().toString(dt, QLocale::ShortFormat));
+}
+
+double QtClock::now() {
+    const QDateTime t = QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    const OleDateTime whole = OleDateTime::fromParts(d.year(), d.month(), d.day());
+    const double dayFraction = tm.msecsSinceStartOfDay() / 86400000.0;
+    // Dates before 1900 would count their fraction backwards; today's never do.
+    return whole.value() + dayFraction;
+}
+
+double QtClock::monotonicMs() {
+    return static_cast<double>(started_.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace torv::ui

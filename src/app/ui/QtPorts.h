@@ -1,0 +1,60 @@
+// The ports of the core implemented with Qt.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+
+#include "platform/Ports.h"
+
+class QWidget;
+
+namespace torv::ui {
+
+class QtUi final : public Ui {
+public:
+    Answer message(const std::string& text, const std::string& caption, Icon icon,
+                   Buttons buttons) override;
+    bool editPatient(PatientRecord& patient, PatientDialogMode mode) override;
+    bool editQwlScores(SubtestScores& scores, int& qwlType) override;
+    void refreshAllViews() override;
+
+    // The main frame registers its refresh once it exists.
+    void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
+
+private:
+    std::function<void()> refresh_;
+};
+
+// Per-user values in the user scope, "BackupDir" in the system scope, both
+// under group "Settings" of organisation "Corvel and Ostrin", application "TORV".
+class QtSettings final : public Settings {
+public:
+    int readInt(const std::string& name, int defaultValue) override;
+    bool writeInt(const std::string& name, int value) override;
+    bool hasMachineValue(const std::string& name) override;
+    std::string readMachine(const std::string& name, const std::string& defaultValue) override;
+    bool writeMachine(const std::string& name, const std::string& value) override;
+};
+
+class QtLocale final : public Locale {
+public:
+    std::string monthAbbrev(int month) override;
+    std::string formatDate(double oleDate) override;
+    std::string formatDateTime(double oleDate) override;
+};
+
+class QtClock final : public Clock {
+public:
+    QtClock() { started_.start(); }
+    double now() override;
+    double monotonicMs() override;
+
+private:
+    QElapsedTimer started_;
+};
+
+// The widget message boxes and dialogs of the ports are owned by.
+QWidget* dialogParent();
+
+}  // namespace torv::ui

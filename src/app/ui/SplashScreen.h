@@ -1,0 +1,31 @@
+// The start-up picture: borderless, centred, gone after three seconds or at
+// the first key or mouse press anywhere in the application.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace torv::ui {
+
+class SplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kShowMs = 3000;
+
+    // Shows the splash; nothing (nullptr) when the picture cannot be loaded.
+    // The splash deletes itself when it goes.
+    static SplashScreen* showSplash(QWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SplashScreen(const QPixmap& picture, QWidget* owner);
+    void dismiss();
+
+    QPixmap picture_;
+    bool dismissed_ = false;
+};
+
+}  // namespace torv::ui

@@ -1,0 +1,110 @@
+#include "app/ui/TorvApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+#include "app/Password.h"
+#include "app/SettingsNames.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/PasswordDialog.h"
+#include "platform/DataFiles.h"
+#include "records/REDURAri.h"
+
+// The pictures live in the static ui library; naming the initialiser keeps
+// the linker from dropping them.
+static void initResources() { Q_INIT_RESOURCE(torv); }
+
+namespace torv::ui {
+
+std::string userDocumentsFolder() {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (path.isEmpty()) return {};
+    if (!QDir().mkpath(path)) return {};
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+TorvApplication::TorvApplication(QStringList arguments) : arguments_(std::move(arguments)) {
+    // The application object set every category from the environment; number
+    // texts of files and reports must not pick up a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    initResources();
+}
+
+TorvApplication::~TorvApplication() {
+    frame_.reset();
+    document_.reset();
+}
+
+TorvApplication::RestoreHook& TorvApplication::lockdownRestoreHook() {
+    static RestoreHook hook;
+    return hook;
+}
+
+bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString a = arguments[i];
+        if (a.startsWith('-') || a.startsWith('/')) a.remove(0, 1);
+        if (a.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0 ||
+            a.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> TorvApplication::startUp() {
+    constexpr int kFailed = 1;
+    splashEnabled_ = splashEnabledFor(arguments_);
+
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return kFailed;
+    dataFolder_ = withTrailingSeparator(current.string());
+    documentsFolder_ = userDocumentsFolder();
+    help_.setPath(dataFolder_ + "TORV.chm");
+
+    if (!PasswordFileExists(dataFolder_)) {
+        ui_.message("A required file, password.dat, was not found.", "Error!", Icon::Error,
+                    Buttons::Ok);
+        return kFailed;
+    }
+    {
+        PasswordDialog password(QStringLiteral("Please enter your password:"), dataFolder_, ui_);
+        if (password.exec() != QDialog::Accepted) return kFailed;
+    }
+
+    Env env{dataFolder_, &ui_, &settings_, &clock_, &locale_};
+    if (settings_.readInt(kLockInForceSetting, 0) != 0) {
+        if (const RestoreHook& restore = lockdownRestoreHook()) restore(env);
+        settings_.writeInt(kLockInForceSetting, 0);
+    }
+
+    document_ = std::make_unique<REDURAri>(env, versions_);
+    if (document_->fatal()) return kFailed;
+
+    CMainFrame::Context context;
+    context.document = document_.get();
+    context.ui = &ui_;
+    context.settings = &settings_;
+    context.locale = &locale_;
+    context.dataFolder = dataFolder_;
+    context.documentsFolder = documentsFolder_;
+    context.splashEnabled = splashEnabled_;
+    frame_ = std::make_unique<CMainFrame>(std::move(context));
+    frame_->showMaximized();
+    frame_->repaint();
+    help_.initialise();
+    return std::nullopt;
+}
+
+int TorvApplication::run() {
+    if (auto status = startUp()) return *status;
+    const int status = QApplication::exec();
+    help_.close();
+    return status;
+}
+
+}  // namespace torv::ui

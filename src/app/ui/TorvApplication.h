@@ -1,0 +1,73 @@
+// The application object: start-up from the command line to the shown main
+// window, the event loop, and what happens at exit.
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/ui/HelpSystem.h"
+#include "app/ui/QtPorts.h"
+#include "platform/Ports.h"
+
+namespace torv {
+class REDURAri;
+class VersionLookup;
+}
+
+namespace torv::ui {
+
+class CMainFrame;
+
+class TorvApplication {
+public:
+    // Call once the QApplication exists.
+    explicit TorvApplication(QStringList arguments);
+    ~TorvApplication();
+
+    // Start-up up to the painted main window. Returns the exit status when the
+    // program ends before its event loop, nothing when the window is up.
+    std::optional<int> startUp();
+    // startUp(), then the event loop; the program's exit status.
+    int run();
+
+    // Undoes a workstation lock a previous run left in force; registered by
+    // the lockdown code, run at start-up when the marker setting is found.
+    using RestoreHook = std::function<void(const Env&)>;
+    static RestoreHook& lockdownRestoreHook();
+
+    // Content catalogue for the document; without one every version resolves.
+    void setVersions(const VersionLookup* versions) { versions_ = versions; }
+
+    bool splashEnabled() const { return splashEnabled_; }
+    const std::string& dataFolder() const { return dataFolder_; }
+    const std::string& documentsFolder() const { return documentsFolder_; }
+    const HelpSystem& help() const { return help_; }
+    REDURAri* document() const { return document_.get(); }
+    CMainFrame* mainFrame() const { return frame_.get(); }
+    QtUi& ui() { return ui_; }
+    QtSettings& settings() { return settings_; }
+
+    static bool splashEnabledFor(const QStringList& arguments);
+
+private:
+    QStringList arguments_;
+    bool splashEnabled_ = true;
+    QtUi ui_;
+    QtSettings settings_;
+    QtLocale locale_;
+    QtClock clock_;
+    HelpSystem help_;
+    std::string dataFolder_;
+    std::string documentsFolder_;
+    const VersionLookup* versions_ = nullptr;
+    std::unique_ptr<REDURAri> document_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+// The user's documents folder, created when missing; empty when there is none.
+std::string userDocumentsFolder();
+
+}  // namespace torv::ui

@@ -1,0 +1,26 @@
+// Internals shared by DataFiles.cpp and LockedFile.cpp: temporary files beside
+// a target and publishing them without a half-written state ever being visible.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace torv::detail {
+
+mode_t currentUmask();
+// {folder with trailing '/', or empty; final component}
+std::pair<std::string, std::string> splitPath(const std::string& path);
+// Creates target + ".tmp-XXXXXX"; returns its name and sets fd, or empty and fd -1.
+std::string makeTempBeside(const std::string& target, int& fd);
+bool syncFolderOf(const std::string& path);
+// Writes data to a flushed temporary file beside `target` with the target's mode.
+bool writeTemp(const std::string& target, const unsigned char* data, std::size_t length,
+               std::string& tempName);
+// Moves the temporary file to `target`; without overwrite an existing target
+// stays and counts as success. The temporary file is gone afterwards.
+bool publish(const std::string& temp, const std::string& target, bool overwrite);
+
+}  // namespace torv::detail

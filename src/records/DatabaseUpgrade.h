@@ -1,0 +1,25 @@
+// Upgrade of old databases to format 3, run by REDURAri under the exclusive
+// lock of the patient file. Every step can be interrupted and run again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace torv {
+
+struct Env;
+
+// Called with a step name after each step of an upgrade; tests use it to
+// interrupt the upgrade at a chosen point. Empty in the program.
+extern std::function<void(const char* step)> upgradeStepHook;
+
+// Bytes per record of a tests file's content: 17 when it is already in the
+// current layout, 113 for the old one.
+std::size_t testsRecordSize(const std::vector<unsigned char>& content);
+// The tests file in the current layout, from an old one (mode 0: versions
+// become 1; mode 1: versions kept). Never-written slots stay all zero.
+std::vector<unsigned char> convertTestsContent(const std::vector<unsigned char>& content, int mode);
+
+}  // namespace torv

@@ -1,0 +1,311 @@
+#include "records/REDURAri.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/LockedFile.h"
+#include "platform/Numbers.h"
+#include "records/Vocabulary.h"
+
+namespace torv {
+
+namespace {
+
+constexpr char kCaption[] = "TORV";
+constexpr char kOpenFailed[] = "Error opening patient data file.";
+constexpr std::int64_t kHeaderSize = 12;
+constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(PatientRecord::kSize);
+
+std::int64_t recordOffset(std::int64_t index) { return kHeaderSize + kRecordSize * index; }
+
+}  // namespace
+
+REDURAri::REDURAri(Env env, const VersionLookup* versions)
+    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_) {
+    cache_ = std::make_unique<TestCache>(env_, versions_);
+    ReloadIfChanged();
+}
+
+REDURAri::~REDURAri() = default;
+
+std::string REDURAri::dataPath(const std::string& name) const { return env_.dataFolder + name; }
+std::string REDURAri::patientFilePath() const { return dataPath(std::string(GetBaseName()) + "-pat.dat"); }
+std::string REDURAri::counterFilePath() const { return dataPath(std::string(GetBaseName()) + "-pat.an"); }
+std::string REDURAri::testsFilePath() const { return dataPath(std::string(GetBaseName()) + "-tst.dat"); }
+
+Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
+    if (!env_.ui) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return env_.ui->message(text, kCaption, icon, buttons);
+}
+
+bool REDURAri::fail(const std::string& text, const std::string& caption) {
+    if (env_.ui) env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
+    fatal_ = true;
+    return false;
+}
+
+void REDURAri::refreshViews() {
+    if (env_.ui) env_.ui->refreshAllViews();
+}
+
+void REDURAri::reportDamage(const std::string& text) {
+    if (reported_.insert(text).second) say(text, Icon::Warning);
+}
+
+bool REDURAri::ReloadIfChanged() {
+    if (fatal_) return false;
+    const std::string path = patientFilePath();
+    EnsureFileExists(path, 3, env_.ui);  // a failure shows up as the open failing below
+    const auto stamp = fileStamp(path);
+    if (!stamp) return fail(kOpenFailed);
+    if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
+    LockedFile file;
+    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return fail(kOpenFailed);
+    return loadLocked(file);
+}
+
+bool REDURAri::loadLocked(LockedFile& file) {
+    std::int32_t count = 0, format = 0;
+    // A header cut short reads as zeros: an empty file of the oldest format.
+    if (!file.readI32(0, count)) count = 0;
+    if (!file.readI32(4, format)) format = 0;
+    if (format > 3) return fail("Version incompatible with data files! Please update your software.", "Error");
+    if (format < 0) {
+        reportDamage(formatC("The patient data file has a damaged header (format %d). "
+                             "The patient records are read as they are; the file header is left unchanged.",
+                             format));
+    } else if (format < 3) {
+        if (!upgrade(file, format)) return false;
+        if (!file.readI32(0, count)) count = 0;
+    }
+    if (!readList(file, count)) return fail(kOpenFailed);
+    // Stamped under the lock, after our own writes: the next change is another writer's.
+    patientFileStamp_ = fileStamp(file.path());
+    if (currentPatient_ != -1 &&
+        (currentPatient_ >= static_cast<int>(patients_.size()) ||
+         patients_[static_cast<std::size_t>(currentPatient_)].deleted != 0)) {
+        currentPatient_ = -1;
+        patientListChanged_ = true;
+        refreshViews();
+    }
+    return true;
+}
+
+bool REDURAri::readList(LockedFile& file, std::int32_t count) {
+    const std::int64_t size = file.size();
+    if (size < 0) return false;
+    const std::int64_t whole = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
+    std::int64_t records = count;
+    if (count < 0 || count > whole) {
+        reportDamage(formatC("The patient data file is damaged: it should hold %d patients but holds "
+                             "%lld complete records. The complete records are used.",
+                             count, static_cast<long long>(whole)));
+        records = whole;
+    }
+    // One read for the whole list: the file is read on every change.
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(records * kRecordSize));
+    if (records > 0 && file.readUpTo(kHeaderSize, buffer.data(), buffer.size()) !=
+                           static_cast<std::int64_t>(buffer.size()))
+        return false;
+    patients_.clear();
+    patients_.reserve(static_cast<std::size_t>(records));
+    long long firstDamaged = -1, damagedCount = 0;
+    for (std::int64_t i = 0; i < records; ++i) {
+        bool damaged = false;
+        patients_.push_back(PatientRecord::decode(buffer.data() + i * kRecordSize, &damaged));
+        patients_.back().cache = cache_.get();
+        if (damaged) {
+            if (firstDamaged < 0) firstDamaged = i;
+            ++damagedCount;
+        }
+    }
+    if (damagedCount)
+        reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
+                             "Values that cannot be read are shown as unknown.",
+                             damagedCount, firstDamaged + 1));
+    patientListChanged_ = true;
+    return true;
+}
+
+std::int32_t REDURAri::NextPatientId() {
+    const std::string path = counterFilePath();
+    LockedFile file;
+    bool scan = false;
+    if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
+        // Recreated counters start above every number already in the files.
+        scan = !fileExists(path);
+        if (!EnsureFileExists(path, 1, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+    }
+    std::int32_t n = 0;
+    if (!file.readI32(0, n)) scan = true;
+    std::int64_t next = std::max<std::int64_t>({std::int64_t{n}, 0, std::int64_t{numberFloor(false)}});
+    if (scan) next = std::max<std::int64_t>(next, numberFloor(true));
+    if (next >= INT32_MAX) return -1;
+    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return -1;
+    return static_cast<std::int32_t>(next);
+}
+
+std::int32_t REDURAri::NextTestId() {
+    const std::string path = testsFilePath();
+    LockedFile file;
+    if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
+        if (!EnsureFileExists(path, 1, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+    }
+    std::int32_t n = 0;
+    if (!file.readI32(0, n)) n = 0;
+    const std::int64_t size = file.size();
+    if (size < 0) return -1;
+    // Slots already written past the count (a count lost to a crash) stay taken.
+    const std::int64_t written = size > 4 ? (size - 4) / static_cast<std::int64_t>(TestRecord::kSize) : 0;
+    const std::int64_t next = std::max<std::int64_t>({std::int64_t{n}, 0, written});
+    if (next >= INT32_MAX) return -1;
+    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return -1;
+    return static_cast<std::int32_t>(next);
+}
+
+bool REDURAri::writeRecord(LockedFile& file, int index, const PatientRecord& record) {
+    if (index < 0) return false;
+    unsigned char bytes[PatientRecord::kSize];
+    std::memset(bytes, 0, sizeof bytes);
+    record.encode(bytes);
+    return file.writeAt(recordOffset(index), bytes, sizeof bytes);
+}
+
+bool REDURAri::SavePatient(LockedFile& file, int index) {
+    if (index < 0 || index >= static_cast<int>(patients_.size())) return false;
+    return writeRecord(file, index, patients_[static_cast<std::size_t>(index)]);
+}
+
+PatientRecord* REDURAri::GetCurrentPatient() {
+    if (currentPatient_ < 0 || currentPatient_ >= static_cast<int>(patients_.size())) return nullptr;
+    return &patients_[static_cast<std::size_t>(currentPatient_)];
+}
+
+void REDURAri::setCurrentPatient(int index) {
+    if (index < 0 || index >= static_cast<int>(patients_.size()) ||
+        patients_[static_cast<std::size_t>(index)].deleted != 0)
+        index = -1;
+    currentPatient_ = index;
+}
+
+void REDURAri::AddPatient() {
+    if (!ReloadIfChanged()) return;
+    const std::int32_t id = NextPatientId();
+    if (id < 0) {
+        say("Could not get a new patient number. The patient was not added.", Icon::Error);
+        return;
+    }
+    PatientRecord record;
+    if (env_.clock) record = PatientRecord(id, *env_.clock);
+    record.patientId = id;
+    record.cache = cache_.get();
+    if (!env_.ui || !env_.ui->editPatient(record, PatientDialogMode::New)) return;
+    record.patientId = id;
+    record.qwlType = qwlTypeIndex(record.qwlType);
+    record.deleted = 0;
+
+    LockedFile file;
+    std::int32_t count = 0, changes = 0;
+    bool ok = OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) &&
+              file.readI32(0, count) && count >= 0 && file.readI32(8, changes);
+    // The count read here, not the list's size: another copy may have added
+    // patients while the dialog was open. The record goes in before the count
+    // covers it, so a crash never leaves the count ahead of the records.
+    ok = ok && writeRecord(file, count, record) && file.sync() && file.writeI32(0, count + 1) &&
+         file.writeI32(8, changes + 1);
+    if (!ok) {
+        file.close();
+        say("Could not add patient to database.", Icon::Error);
+        return;
+    }
+    if (!readList(file, count + 1)) {
+        file.close();
+        fail(kOpenFailed);
+        return;
+    }
+    patientFileStamp_ = fileStamp(file.path());
+    file.close();
+    setCurrentPatient(count);
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+void REDURAri::ModifyPatient() {
+    if (!ReloadIfChanged()) return;
+    PatientRecord* current = GetCurrentPatient();
+    if (!current || !env_.ui) return;
+    PatientRecord edited = *current;
+    if (!env_.ui->editPatient(edited, PatientDialogMode::Modify)) return;
+    edited.patientId = current->patientId;
+    edited.qwlType = qwlTypeIndex(edited.qwlType);
+    if (env_.clock) edited.TouchActivity(*env_.clock);
+    LockedFile file;
+    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) ||
+        !writeRecord(file, currentPatient_, edited)) {
+        file.close();
+        say("Patient data not modified.", Icon::Error);
+        return;
+    }
+    file.close();
+    *current = std::move(edited);
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+void REDURAri::DeletePatient() {
+    if (!ReloadIfChanged()) return;
+    PatientRecord* current = GetCurrentPatient();
+    if (!current) return;
+    const std::string question =
+        "Are you sure you want to delete the patient \"" + current->FullName() + "\" from the database?";
+    if (say(question, Icon::Question, Buttons::YesNo) != Answer::Yes) return;
+    PatientRecord marked = *current;
+    marked.deleted = 1;
+    LockedFile file;
+    std::int32_t changes = 0;
+    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) ||
+        !writeRecord(file, currentPatient_, marked) || !file.readI32(8, changes) ||
+        !file.writeI32(8, changes + 1)) {
+        file.close();
+        say("Could not delete patient.", Icon::Error);
+        return;
+    }
+    file.close();
+    current->deleted = 1;
+    currentPatient_ = -1;
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+void REDURAri::SaveQwlScores() {
+    if (!ReloadIfChanged()) return;
+    PatientRecord* current = GetCurrentPatient();
+    if (!current || !env_.ui) return;
+    SubtestScores scores = current->qwlScores;
+    int type = qwlTypeIndex(current->qwlType);
+    if (!env_.ui->editQwlScores(scores, type)) return;
+    current->qwlScores = scores;
+    current->qwlType = qwlTypeIndex(type);
+    if (env_.clock) current->TouchActivity(*env_.clock);
+    patientListChanged_ = true;
+    refreshViews();
+    LockedFile file;
+    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui)) {
+        say("Changes were not saved.", Icon::Information);
+        return;
+    }
+    if (env_.clock) current->TouchActivity(*env_.clock);
+    if (!SavePatient(file, currentPatient_)) {
+        file.close();
+        say("Changes were not saved.", Icon::Information);
+        return;
+    }
+    file.close();
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+}  // namespace torv

@@ -1,0 +1,148 @@
+#include "records/ui/CPatientListView.h"
+
+#include <QCollator>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <algorithm>
+
+#include "app/PatientListOrder.h"
+#include "app/SettingsNames.h"
+#include "app/ui/QtText.h"
+#include "records/REDURAri.h"
+
+namespace torv::ui {
+
+int PatientListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(names_.size());
+}
+
+QVariant PatientListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole) return names_[row];
+    if (role == Qt::UserRole) return patientIndex_[row];
+    return {};
+}
+
+QVariant PatientListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Patient List");
+    return {};
+}
+
+void PatientListModel::reset(std::vector<QString> names, std::vector<int> patientIndex) {
+    beginResetModel();
+    names_ = std::move(names);
+    patientIndex_ = std::move(patientIndex);
+    endResetModel();
+}
+
+int PatientListModel::patientIndexAt(int row) const {
+    if (row < 0 || row >= rowCount()) return -1;
+    return patientIndex_[static_cast<std::size_t>(row)];
+}
+
+int PatientListModel::rowOfPatient(int patientIndex) const {
+    if (patientIndex < 0) return -1;
+    auto it = std::find(patientIndex_.begin(), patientIndex_.end(), patientIndex);
+    return it == patientIndex_.end() ? -1 : static_cast<int>(it - patientIndex_.begin());
+}
+
+CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidget* parent)
+    : QTreeView(parent), document_(document), settings_(settings) {
+    setObjectName(QStringLiteral("PatientList"));
+    patientSort_ = settings_.readInt(kPatientSortSetting, kPatientSortDefault);
+    setModel(&model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    header()->resizeSection(0, kColumnWidth);
+}
+
+void CPatientListView::setPatientSort(int order) {
+    patientSort_ = order;
+    settings_.writeInt(kPatientSortSetting, order);
+    document_.setPatientListChanged(true);
+}
+
+void CPatientListView::refresh() {
+    if (!document_.patientListChanged()) return;
+    document_.setPatientListChanged(false);
+    rebuild();
+}
+
+void CPatientListView::rebuild() {
+    const auto& patients = document_.patients();
+    std::vector<int> order;
+    order.reserve(patients.size());
+    for (std::size_t i = 0; i < patients.size(); ++i)
+        if (!patients[i].deleted) order.push_back(static_cast<int>(i));
+
+    std::vector<QString> names;
+    if (order.empty()) {
+        names.push_back(QStringLiteral("No Patients!"));
+        order.push_back(-1);
+    } else {
+        std::vector<QString> byPatient(patients.size());
+        for (int i : order) byPatient[static_cast<std::size_t>(i)] = fromWin1252(patients[static_cast<std::size_t>(i)].FullName());
+        auto at = [&](int i) -> const PatientRecord& { return patients[static_cast<std::size_t>(i)]; };
+        if (patientSort_ == 1) {
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(patients.size());
+            std::vector<int> keyOf(patients.size(), -1);
+            for (int i : order) {
+                keyOf[static_cast<std::size_t>(i)] = static_cast<int>(keys.size());
+                keys.push_back(collator.sortKey(byPatient[static_cast<std::size_t>(i)]));
+            }
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(a)])].compare(
+                           keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(b)])]) < 0;
+            });
+        } else if (patientSort_ == 2) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return lessByPatientId(at(a), at(b)); });
+        } else if (patientSort_ == 3) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return lessByLastActivity(at(a), at(b)); });
+        }
+        names.reserve(order.size());
+        for (int i : order) names.push_back(std::move(byPatient[static_cast<std::size_t>(i)]));
+    }
+
+    rebuilding_ = true;
+    model_.reset(std::move(names), std::move(order));
+    header()->resizeSection(0, kColumnWidth);
+    const int row = model_.rowOfPatient(document_.currentPatient());
+    if (row >= 0) {
+        const QModelIndex index = model_.index(row, 0);
+        setCurrentIndex(index);
+        scrollTo(index);
+    }
+    rebuilding_ = false;
+}
+
+void CPatientListView::selectionChanged(const QItemSelection& selected,
+                                        const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    if (rebuilding_ || selected.indexes().isEmpty()) return;
+    const int patientIndex = model_.patientIndexAt(selected.indexes().first().row());
+    document_.setCurrentPatient(-1);
+    if (patientIndex >= 0 && !document_.patients().empty()) document_.setCurrentPatient(patientIndex);
+    emit currentPatientChosen();
+}
+
+void CPatientListView::contextMenuEvent(QContextMenuEvent* event) {
+    emit sortMenuRequested(event->globalPos());
+}
+
+}  // namespace torv::ui

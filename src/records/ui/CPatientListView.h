@@ -1,0 +1,73 @@
+// The patient list of the main window's left pane: one row per patient that
+// is not deleted, sorted by the chosen order, rebuilt only when the document
+// says its list changed.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QTreeView>
+#include <vector>
+
+namespace torv {
+class REDURAri;
+class Settings;
+}
+
+namespace torv::ui {
+
+class PatientListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Replaces every row: names[i] shown, patientIndex[i] as the row's data.
+    void reset(std::vector<QString> names, std::vector<int> patientIndex);
+    int patientIndexAt(int row) const;
+    int rowOfPatient(int patientIndex) const;  // -1 when not listed
+
+private:
+    std::vector<QString> names_;
+    std::vector<int> patientIndex_;
+};
+
+class CPatientListView : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int kColumnWidth = 200;
+
+    CPatientListView(REDURAri& document, Settings& settings, QWidget* parent = nullptr);
+
+    int patientSort() const { return patientSort_; }
+    // Stores the order, marks the list changed; the caller refreshes.
+    void setPatientSort(int order);
+
+    // Rebuilds the rows when the document's list changed (and clears the mark).
+    void refresh();
+    PatientListModel& listModel() { return model_; }
+
+signals:
+    // A row became selected and the current patient was set from it.
+    void currentPatientChosen();
+    void sortMenuRequested(const QPoint& globalPos);
+
+protected:
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void rebuild();
+
+    REDURAri& document_;
+    Settings& settings_;
+    PatientListModel model_;
+    int patientSort_;
+    bool rebuilding_ = false;
+};
+
+}  // namespace torv::ui

@@ -1,0 +1,263 @@
+// torv-admin run as a separate program in a temporary data folder, with its
+// standard input from a file (not a terminal) and its output captured.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/PasswordDigest.h"
+#include "platform/DataFiles.h"
+#include "support/TempDir.h"
+
+namespace torv {
+namespace {
+
+using testing::TempDir;
+
+struct AdminRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+AdminRun runAdmin(const TempDir& folder, const std::vector<std::string>& args, const std::string& input,
+             const EnvVars& env = {}) {
+    TempDir io;
+    io.write("in", input);
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(126);
+        const int in = open(io.file("in").c_str(), O_RDONLY);
+        const int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        unsetenv("TORV_PASSWORD_LIBRARY");
+        setenv("LC_ALL", "C", 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(TORV_ADMIN_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TORV_ADMIN_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    AdminRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = io.read("out");
+    run.err = io.read("err");
+    return run;
+}
+
+std::string digestText(const std::string& password1252) {
+    const Md5Bytes d = passwordDigest(password1252);
+    return std::string(d.begin(), d.end());
+}
+
+bool accepts(const TempDir& dir, const std::string& password) {
+    return runAdmin(dir, {"check-password"}, password + "\n").status == 0;
+}
+
+TEST(TorvAdmin, SetPasswordThenCheckIt) {
+    TempDir dir;
+    const AdminRun set = runAdmin(dir, {"set-password"}, "Secret\nSecret\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "Password set.\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});
+    EXPECT_EQ(dir.read("Password.dat"), digestText("Secret"));
+
+    EXPECT_TRUE(accepts(dir, "Secret"));
+    EXPECT_EQ(runAdmin(dir, {"check-password"}, "Secret\r\n").status, 0);
+    EXPECT_EQ(runAdmin(dir, {"check-password"}, "secret\n").status, 1);
+    EXPECT_EQ(runAdmin(dir, {"check-password"}, "Secret \n").status, 1);
+    EXPECT_EQ(runAdmin(dir, {"check-password"}, "").status, 1);
+}
+
+TEST(TorvAdmin, ChangingThePasswordRequiresTheOldOne) {
+    TempDir dir;
+    ASSERT_EQ(runAdmin(dir, {"set-password"}, "First\nFirst\n").status, 0);
+
+    const AdminRun wrong = runAdmin(dir, {"set-password"}, "first\nSecond\nSecond\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("The old password is incorrect."), std::string::npos) << wrong.err;
+    EXPECT_TRUE(accepts(dir, "First"));
+
+    // The old password is checked before the new pair.
+    const AdminRun both = runAdmin(dir, {"set-password"}, "wrong\na\nb\n");
+    EXPECT_NE(both.err.find("The old password is incorrect."), std::string::npos) << both.err;
+
+    const AdminRun right = runAdmin(dir, {"set-password"}, "First\nSecond\nSecond\n");
+    ASSERT_EQ(right.status, 0) << right.err;
+    EXPECT_TRUE(accepts(dir, "Second"));
+    EXPECT_FALSE(accepts(dir, "First"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});
+}
+
+TEST(TorvAdmin, RefusedNewPasswordsWriteNothing) {
+    struct Case {
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc\nabd\n", "The new passwords do not match."},
+        {"abc\nABC\n", "The new passwords do not match."},
+        {"\nabc\n", "The new passwords do not match."},  // mismatch is reported before empty
+        {"\n\n", "You must enter a new password."},
+        {"", "You must enter a new password."},
+        {"\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C\n\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C\n",
+         "Windows-1252"},  // Cyrillic
+    };
+    // The plug-in reads 1023 characters: a longer password could never be typed back.
+    const std::string tooLong = std::string(1024, 'a') + "\n" + std::string(1024, 'a') + "\n";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({tooLong.c_str(), "too long"});
+    for (const Case& c : all) {
+        TempDir dir;
+        const AdminRun run = runAdmin(dir, {"set-password"}, c.input);
+        EXPECT_EQ(run.status, 1) << c.input;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.input << " -> " << run.err;
+        EXPECT_TRUE(dir.entries().empty()) << c.input;
+    }
+}
+
+TEST(TorvAdmin, WindowsCharactersArriveAsWindows1252Bytes) {
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        TempDir dir;
+        const AdminRun run = runAdmin(dir, {"set-password"}, "\xC3\xA9t\xC3\xA9\xE2\x82\xAC\n\xC3\xA9t\xC3\xA9\xE2\x82\xAC\n",
+                                 {{"LC_ALL", locale}});
+        ASSERT_EQ(run.status, 0) << locale << ": " << run.err;
+        EXPECT_EQ(dir.read("Password.dat"), digestText("\xE9t\xE9\x80")) << locale;
+    }
+}
+
+TEST(TorvAdmin, ALowerCasePasswordFileIsTheOneUpdated) {
+    TempDir dir;
+    dir.write("password.dat", digestText("Old"));
+    const AdminRun run = runAdmin(dir, {"set-password"}, "Old\nNew\nNew\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"password.dat"});
+    EXPECT_EQ(dir.read("password.dat"), digestText("New"));
+}
+
+TEST(TorvAdmin, AFailedWriteKeepsTheOldPassword) {
+    TempDir dir;
+    ASSERT_EQ(runAdmin(dir, {"set-password"}, "Old\nOld\n").status, 0);
+    const AdminRun run = runAdmin(dir, {"set-password"}, "Old\nNew\nNew\n",
+                             {{"TORV_PASSWORD_LIBRARY", dir.file("no-such-library.so")}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot load the password library."), std::string::npos) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});
+    EXPECT_TRUE(accepts(dir, "Old"));
+}
+
+TEST(TorvAdmin, CheckWithoutPasswordFileIsAnError) {
+    TempDir dir;
+    const AdminRun run = runAdmin(dir, {"check-password"}, "x\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("A required file, password.dat, was not found."), std::string::npos);
+}
+
+TEST(TorvAdmin, UsageAndUnknownCommands) {
+    TempDir dir;
+    const AdminRun help = runAdmin(dir, {"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"set-password", "check-password", "list"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    EXPECT_EQ(runAdmin(dir, {}, "").status, 2);
+    EXPECT_EQ(runAdmin(dir, {"frobnicate"}, "").status, 2);
+    EXPECT_EQ(runAdmin(dir, {"list", "extra"}, "").status, 2);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+// ---- list ------------------------------------------------------------------
+
+std::string i32(std::int32_t v) {
+    std::string s(4, '\0');
+    putI32(reinterpret_cast<unsigned char*>(s.data()), v);
+    return s;
+}
+
+std::string f64(double v) {
+    std::string s(8, '\0');
+    putF64(reinterpret_cast<unsigned char*>(s.data()), v);
+    return s;
+}
+
+std::string field(const std::string& text) {
+    std::string s = text;
+    s.resize(100, '\0');
+    return s;
+}
+
+std::string patientRecord(std::int32_t id, const std::string& last, const std::string& first,
+                          int deleted) {
+    std::string r = field(last) + field(first);
+    r += '\1';                                    // gender
+    r += std::string("\x08\x12", 2) + i32(1954);  // date of birth
+    r += '\2';                                    // education
+    r += f64(45000.5);                            // last activity
+    r += i32(id);
+    for (int i = 0; i < 5; ++i) r += f64(-1.0);
+    r += '\2';                     // QWL type
+    r += std::string("\1\0", 2);   // diagnosis category, subcategory
+    r += field("");
+    r += i32(deleted);
+    return r;
+}
+
+std::string testRecord(std::int32_t patientId) {
+    return i32(patientId) + f64(45000.25) + std::string("\x83", 1) + i32(1);
+}
+
+TEST(TorvAdmin, ListRefusesAFolderWithoutData) {
+    TempDir dir;
+    dir.write("notes.txt", "x");
+    const AdminRun run = runAdmin(dir, {"list"}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("not a TORV data folder"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"notes.txt"});
+}
+
+TEST(TorvAdmin, ListPrintsEveryPatient) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("pw"));
+    dir.write("TORV-pat.dat", i32(3) + i32(3) + i32(3) + patientRecord(5, "Smith", "Anne", 0) +
+                                  patientRecord(7, "M\xFCller", "J\xE9r\xF4me", 1) +
+                                  patientRecord(8, "Doe", "John", 0));
+    dir.write("TORV-pat.an", i32(9));
+    dir.write("TORV-tst.dat", i32(3) + testRecord(5) + testRecord(8) + testRecord(5));
+    const AdminRun run = runAdmin(dir, {"list"}, "", {{"LC_ALL", "C.UTF-8"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "5\tSmith, Anne\t-\t2\n"
+              "7\tM\xC3\xBCller, J\xC3\xA9r\xC3\xB4me\tdeleted\t0\n"
+              "8\tDoe, John\t-\t1\n");
+}
+
+TEST(TorvAdmin, ListStopsAtANewerFormat) {
+    TempDir dir;
+    dir.write("TORV-pat.dat", i32(0) + i32(4) + i32(0));
+    const AdminRun run = runAdmin(dir, {"list"}, "");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("Version incompatible with data files! Please update your software."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.read("TORV-pat.dat"), i32(0) + i32(4) + i32(0));
+}
+
+}  // namespace
+}  // namespace torv

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Password.h"
+#include "app/PasswordDigest.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace torv {
+namespace {
+
+using testing::ScriptedUi;
+using testing::TempDir;
+
+std::string digestText(const std::string& password) {
+    const Md5Bytes d = passwordDigest(password);
+    return std::string(d.begin(), d.end());
+}
+
+TEST(PasswordFile, LivesInTheDataFolder) {
+    EXPECT_EQ(passwordFilePath("/data/"), "/data/Password.dat");
+    EXPECT_EQ(passwordFilePath("/data"), "/data/Password.dat");
+}
+
+TEST(PasswordFile, CheckAcceptsOnlyTheStoredPassword) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("Secret"));
+    ScriptedUi ui;
+    EXPECT_TRUE(PasswordFileExists(dir.folder()));
+    EXPECT_TRUE(CheckPassword(dir.folder(), "Secret", &ui));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "secret", &ui));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "terceS", &ui));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "", &ui));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(PasswordFile, ShortOrMissingFileNeverMatches) {
+    TempDir dir;
+    ScriptedUi ui;
+    EXPECT_FALSE(PasswordFileExists(dir.folder()));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "Secret", &ui));
+    // The first 10 bytes of the right digest are still not a match.
+    dir.write("Password.dat", digestText("Secret").substr(0, 10));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "Secret", &ui));
+    dir.write("Password.dat", "");
+    EXPECT_FALSE(CheckPassword(dir.folder(), "", &ui));
+}
+
+TEST(PasswordFile, OnlyTheFirst16BytesCount) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("Secret") + "trailing");
+    EXPECT_TRUE(CheckPassword(dir.folder(), "Secret", nullptr));
+}
+
+TEST(PasswordFile, StoreThenCheck) {
+    TempDir dir;
+    ScriptedUi ui;
+    ASSERT_TRUE(StorePassword(dir.folder(), "Old", &ui));
+    ASSERT_TRUE(StorePassword(dir.folder(), "New one", &ui));
+    EXPECT_EQ(dir.read("Password.dat"), digestText("New one"));
+    EXPECT_TRUE(CheckPassword(dir.folder(), "New one", &ui));
+    EXPECT_FALSE(CheckPassword(dir.folder(), "Old", &ui));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});  // no temporary left
+}
+
+TEST(PasswordFile, AnOldFolderWithLowerCaseNameKeepsItsOneFile) {
+    TempDir dir;
+    dir.write("password.dat", digestText("Old"));
+    EXPECT_TRUE(PasswordFileExists(dir.folder()));
+    EXPECT_TRUE(CheckPassword(dir.folder(), "Old", nullptr));
+    ASSERT_TRUE(StorePassword(dir.folder(), "New", nullptr));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"password.dat"});
+    EXPECT_TRUE(CheckPassword(dir.folder(), "New", nullptr));
+}
+
+TEST(PasswordFile, StoringIntoAFolderThatIsAFileFails) {
+    TempDir dir;
+    dir.write("notAFolder", "x");
+    EXPECT_FALSE(StorePassword(dir.file("notAFolder"), "New", nullptr));
+    EXPECT_EQ(dir.read("notAFolder"), "x");
+}
+
+// A write that fails half way (here: the file size limit, which holds even
+// for root) must leave the old password in force.
+TEST(PasswordFile, FailedWriteKeepsTheOldPassword) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("Old"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(StorePassword(dir.folder(), "New", nullptr) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "StorePassword reported success";
+    EXPECT_TRUE(CheckPassword(dir.folder(), "Old", nullptr));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});
+}
+
+}  // namespace
+}  // namespace torv

@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/LockedFile.h"
+#include "records/DatabaseUpgrade.h"
+#include "records/REDURAri.h"
+#include "records/Vocabulary.h"
+#include "records/RecordFixtures.h"
+#include "administration/LegacyResultFiles.h"
+
+using namespace torv;
+using namespace torv::testing;
+
+namespace {
+
+std::int32_t counterOf(World& w) { return i32At(w.dir.read("TORV-pat.an"), 0); }
+
+// The patient details dialog: fills the names and says OK.
+void fillNames(World& w, const std::string& last) {
+    w.ui.onEditPatient = [last](PatientRecord& p, PatientDialogMode) {
+        p.lastName = last;
+        p.firstName = "Pat";
+        p.diagnosisCategory = 3;
+        p.diagnosisSubcategory = -1;
+        return true;
+    };
+}
+
+std::map<std::string, std::string> folderContent(const TempDir& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& name : dir.entries()) out[name] = dir.read(name);
+    return out;
+}
+
+}  // namespace
+
+TEST(Database, EmptyFolderStartsAtFormat3AndNumberZero) {
+    World w;
+    w.dir.write("Password.dat", "x");
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_EQ(w.pat(), patientFile(0, 3, 0));
+    EXPECT_EQ(w.dir.read("TORV-pat.an"), std::string(Bytes().i32(0)));
+    EXPECT_EQ(doc.currentPatient(), -1);
+    EXPECT_TRUE(doc.patientListChanged());
+
+    fillNames(w, "First");
+    doc.AddPatient();
+    ASSERT_EQ(doc.patients().size(), 1u);
+    EXPECT_EQ(doc.patients()[0].patientId, 0);
+    EXPECT_EQ(doc.currentPatient(), 0);
+    const std::string file = w.pat();
+    ASSERT_EQ(file.size(), 12u + 367u);
+    EXPECT_EQ(i32At(file, 0), 1);
+    EXPECT_EQ(i32At(file, 8), 1);
+    EXPECT_EQ(file.substr(12, 5), "First");
+    EXPECT_EQ(counterOf(w), 1);
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+TEST(Database, OldFormatsTakeTheNextNumberFromTheHighestInUse) {
+    struct Case {
+        const char* what;
+        std::int32_t format, word;
+        std::vector<std::int32_t> patientIds;
+        std::int32_t testsPatient;  // -1: no tests file
+        std::int32_t counter;       // -1: no counter file
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"format 2, word 7", 2, 7, {0, 1}, -1, -1, 7},
+        {"word below a patient's number", 2, 3, {0, 9}, -1, -1, 10},
+        {"word below a tested patient's number", 1, 3, {0}, 15, -1, 16},
+        {"existing counter is higher", 2, 3, {0}, -1, 20, 20},
+        {"format 0 without Patients.dat", 0, 4, {2}, -1, -1, 4},
+    };
+    for (const Case& c : cases) {
+        World w;
+        std::string records;
+        for (auto id : c.patientIds) records += patientRecord(id);
+        w.dir.write("TORV-pat.dat",
+                    patientFile(static_cast<std::int32_t>(c.patientIds.size()), c.format, c.word, records));
+        if (c.testsPatient >= 0) w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(oldTestRecord(c.testsPatient, 1, 0x81, 1)));
+        if (c.counter >= 0) w.dir.write("TORV-pat.an", Bytes().i32(c.counter));
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal()) << c.what;
+        const std::string file = w.pat();
+        EXPECT_EQ(i32At(file, 4), 3) << c.what;
+        EXPECT_EQ(i32At(file, 8), static_cast<std::int32_t>(c.patientIds.size())) << c.what;
+        EXPECT_EQ(counterOf(w), c.expected) << c.what;
+        EXPECT_EQ(doc.patients().size(), c.patientIds.size()) << c.what;
+        EXPECT_EQ(doc.NextPatientId(), c.expected) << c.what;
+    }
+}
+
+TEST(Database, Format1ConvertsTheTestsFileOnce) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(1, 1, 2, patientRecord(1)));
+    const std::string old = Bytes()
+                                .i32(3)
+                                .raw(oldTestRecord(1, 45000.5, 0x83, 42))
+                                .zeros(113)  // drawn, never written
+                                .raw(oldTestRecord(0, 45001.25, 0x45, 7));
+    w.dir.write("TORV-tst.dat", old);
+    {
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal());
+        EXPECT_EQ(w.dir.read("TORV-tst.dat.bak"), old);
+        const std::string expected = Bytes()
+                                         .i32(3)
+                                         .raw(testRecord(1, 45000.5, 0x83, 42))
+                                         .zeros(17)
+                                         .raw(testRecord(0, 45001.25, 0x45, 7));
+        EXPECT_EQ(w.dir.read("TORV-tst.dat"), expected);
+        EXPECT_EQ(doc.patients()[0].TestCount(), 1);
+        EXPECT_EQ(doc.patients()[0].GetTest(0)->versionId, 42);
+    }
+    // Set back to format 1 (an upgrade cut off before its last word): the
+    // 17-byte file is recognised and left alone.
+    const std::string converted = w.dir.read("TORV-tst.dat");
+    std::string pat = w.pat();
+    pat[4] = 1;
+    w.dir.write("TORV-pat.dat", pat);
+    w.dir.write("TORV-tst.dat.bak", "kept");
+    REDURAri again(w.env());
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"), converted);
+    EXPECT_EQ(w.dir.read("TORV-tst.dat.bak"), "kept");
+    EXPECT_EQ(i32At(w.pat(), 4), 3);
+}
+
+namespace {
+
+// An old database: format 0 in "Patients.dat" and "Tests.dat", lower-case
+// version-0 result files.
+void oldestDatabase(World& w) {
+    w.dir.write("TORV-pat.dat", patientFile(0, 0, 0));
+    w.dir.write("Patients.dat", patientFile(2, 0, 5, patientRecord(0, "Old") + patientRecord(4, "Older")));
+    w.dir.write("Tests.dat", Bytes()
+                                 .i32(3)
+                                 .raw(oldTestRecord(0, 44000, 0x04, 0))
+                                 .raw(oldTestRecord(4, 44001, 0x02, 0))
+                                 .zeros(113));
+    std::string ir = Bytes().i32(2);
+    ir += Bytes().i32(1).i32(111).raw(std::string(20, '\x01'));
+    ir += Bytes().i32(0).i32(222).raw(std::string(20, '\x00'));
+    w.dir.write("torv-ir.dat", ir);
+    std::string pa = Bytes().i32(3);
+    pa += Bytes().i32(1).i32(9).raw(std::string(1000, 'P'));
+    pa += Bytes().i32(-3).i32(9).raw(std::string(1000, 'N'));   // impossible number
+    pa += Bytes().i32(1 << 30).i32(9).raw(std::string(10, 'T'));  // cut off
+    w.dir.write("torv-pa.dat", pa);
+}
+
+}  // namespace
+
+TEST(Database, Format0WithOldFilesUpgradesEverything) {
+    World w;
+    oldestDatabase(w);
+    const std::string oldPatients = w.dir.read("Patients.dat");
+    const std::string oldTests = w.dir.read("Tests.dat");
+    const std::string oldIr = w.dir.read("torv-ir.dat");
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_FALSE(fileExists(w.dir.file("Patients.dat")));
+    EXPECT_FALSE(fileExists(w.dir.file("Tests.dat")));
+    EXPECT_EQ(w.dir.read("Patients.dat.bak"), oldPatients);
+    EXPECT_EQ(w.dir.read("Tests.dat.bak"), oldTests);
+    EXPECT_EQ(w.dir.read("torv-ir.dat.bak"), oldIr);
+
+    const std::string pat = w.pat();
+    EXPECT_EQ(pat.substr(12), oldPatients.substr(12));
+    EXPECT_EQ(i32At(pat, 0), 2);
+    EXPECT_EQ(i32At(pat, 4), 3);
+    EXPECT_EQ(i32At(pat, 8), 2);
+    EXPECT_EQ(counterOf(w), 5);
+    ASSERT_EQ(doc.patients().size(), 2u);
+    EXPECT_EQ(doc.patients()[1].lastName, "Older");
+
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"),
+              std::string(Bytes().i32(3).raw(testRecord(0, 44000, 0x04, 1)).raw(testRecord(4, 44001, 0x02, 1)).zeros(17)));
+    EXPECT_EQ(doc.patients()[1].TestCount(), 1);
+
+    // The converted result file keeps its name; each record sits at testId * 28.
+    EXPECT_FALSE(fileExists(w.dir.file("TORV-ir.dat.bak")) && !std::filesystem::exists(w.dir.file("torv-ir.dat.bak")));
+    const std::string ir = w.dir.read("torv-ir.dat");
+    EXPECT_EQ(ir, std::string(Bytes().i32(0).i32(222).zeros(20).i32(1).i32(111).raw(std::string(20, '\x01'))));
+    const std::string pa = w.dir.read("torv-pa.dat");
+    EXPECT_EQ(pa, std::string(Bytes().zeros(1008).i32(1).i32(9).raw(std::string(1000, 'P'))));
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+TEST(Database, Format0WithoutTestsDatKeepsTheTestsFile) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(0, 0, 0));
+    w.dir.write("Patients.dat", patientFile(1, 2, 3, patientRecord(2)));
+    const std::string tests = Bytes().i32(1).raw(testRecord(2, 1, 0x85, 4));
+    w.dir.write("TORV-tst.dat", tests);
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"), tests);
+    EXPECT_EQ(counterOf(w), 3);
+    EXPECT_EQ(i32At(w.pat(), 4), 3);
+}
+
+TEST(Database, NewerFormatIsRefused) {
+    World w;
+    const std::string file = patientFile(1, 4, 0, patientRecord(0));
+    w.dir.write("TORV-pat.dat", file);
+    REDURAri doc(w.env());
+    EXPECT_TRUE(doc.fatal());
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, "Version incompatible with data files! Please update your software.");
+    EXPECT_EQ(w.ui.messages[0].caption, "Error");
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Error);
+    EXPECT_EQ(w.pat(), file);
+    EXPECT_FALSE(doc.ReloadIfChanged());
+}
+
+TEST(Database, DamageIsReportedOnceAndTheWholeRecordsAreUsed) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t patients;
+    };
+    PatientBytes odd;
+    odd.gender = 9;
+    odd.activity = std::numeric_limits<double>::quiet_NaN();
+    const std::string rec = patientRecord(0);
+    const Case cases[] = {
+        {"torn last record", patientFile(2, 3, 2, rec + rec.substr(0, 100)), 1},
+        {"count beyond the records", patientFile(5, 3, 5, rec + rec), 2},
+        {"negative count", patientFile(-2, 3, 0, rec), 1},
+        {"negative format", patientFile(1, -1, 1, rec), 1},
+        {"codes outside their tables", patientFile(2, 3, 2, rec + odd.build()), 2},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.dir.write("TORV-pat.dat", c.file);
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal()) << c.what;
+        EXPECT_EQ(doc.patients().size(), c.patients) << c.what;
+        ASSERT_EQ(w.ui.messages.size(), 1u) << c.what;
+        EXPECT_EQ(w.ui.messages[0].caption, "TORV") << c.what;
+        EXPECT_EQ(w.ui.messages[0].icon, Icon::Warning) << c.what;
+        // Nothing is written to a damaged header or record.
+        EXPECT_EQ(w.pat(), c.file) << c.what;
+        // Another write makes the list reload; the same damage is not told again.
+        std::filesystem::last_write_time(w.dir.file("TORV-pat.dat"),
+                                         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+        ASSERT_TRUE(doc.ReloadIfChanged());
+        EXPECT_EQ(w.ui.messages.size(), 1u) << c.what;
+    }
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(2, 3, 2, rec + odd.build()));
+    REDURAri doc(w.env());
+    const PatientRecord& p = doc.patients()[1];
+    EXPECT_EQ(p.GenderText(), "?");
+    EXPECT_FALSE(p.lastActivity.valid());
+}
+
+TEST(Database, DeleteMarksTheRecordAndCountsTheChange) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(2, 3, 2, patientRecord(0, "Keep") + patientRecord(1, "Gone")));
+    REDURAri doc(w.env());
+    doc.setCurrentPatient(1);
+    w.ui.answers = {Answer::No};
+    doc.DeletePatient();
+    EXPECT_EQ(i32At(w.pat(), 367 + 12 + 363), 0);
+    EXPECT_EQ(w.ui.messages.at(0).text, "Are you sure you want to delete the patient \"Gone, Anne\" from the database?");
+    EXPECT_EQ(w.ui.messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Question);
+    EXPECT_EQ(doc.currentPatient(), 1);
+
+    w.ui.answers = {Answer::Yes};
+    doc.DeletePatient();
+    const std::string file = w.pat();
+    EXPECT_EQ(i32At(file, 0), 2);
+    EXPECT_EQ(i32At(file, 8), 3);
+    EXPECT_EQ(i32At(file, 12 + 367 + 363), 1);
+    EXPECT_EQ(file.substr(12 + 367, 4), "Gone");
+    EXPECT_EQ(doc.currentPatient(), -1);
+    EXPECT_EQ(doc.patients().size(), 2u);
+    EXPECT_NE(doc.patients()[1].deleted, 0);
+    doc.setCurrentPatient(1);
+    EXPECT_EQ(doc.currentPatient(), -1);
+
+}
+
+TEST(Database, AnotherCopysDeletedCurrentPatientIsDropped) {
+    World w, other;
+    w.dir.write("TORV-pat.dat", patientFile(2, 3, 2, patientRecord(0, "Keep") + patientRecord(1, "Gone")));
+    REDURAri first(w.env());
+    REDURAri second(Env{w.dir.folder(), &other.ui, nullptr, &other.clock, &other.locale});
+    first.setCurrentPatient(1);
+    second.setCurrentPatient(1);
+    second.setPatientListChanged(false);
+    w.ui.answers = {Answer::Yes};
+    first.DeletePatient();
+    ASSERT_TRUE(second.ReloadIfChanged());
+    EXPECT_EQ(second.currentPatient(), -1);
+    EXPECT_TRUE(second.patientListChanged());
+    EXPECT_GT(other.ui.refreshCount, 0);
+}
+
+TEST(Database, ModifyWritesOnlyAfterOkAndSucceeding) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Smith")));
+    w.clock.value = 46000.5;
+    REDURAri doc(w.env());
+    doc.setCurrentPatient(0);
+    const double activity = doc.patients()[0].lastActivity.value();
+    const std::string before = w.pat();
+
+    w.ui.onEditPatient = [](PatientRecord& p, PatientDialogMode mode) {
+        EXPECT_EQ(mode, PatientDialogMode::Modify);
+        p.lastName = "Changed";
+        return false;
+    };
+    doc.ModifyPatient();
+    EXPECT_EQ(w.pat(), before);
+    EXPECT_EQ(doc.patients()[0].lastName, "Smith");
+    EXPECT_EQ(doc.patients()[0].lastActivity.value(), activity);
+
+    // OK, but another copy holds the file: the list keeps the old record.
+    w.ui.onEditPatient = [](PatientRecord& p, PatientDialogMode) {
+        p.lastName = "Changed";
+        p.qwlType = 1 | kQwlPassMark;
+        return true;
+    };
+    {
+        LockedFile other;
+        ASSERT_EQ(other.tryOpen(w.dir.file("TORV-pat.dat"), OpenMode::ReadWriteExclusive), OpenError::None);
+        doc.ModifyPatient();
+    }
+    EXPECT_EQ(w.ui.messages.back().text, "Patient data not modified.");
+    EXPECT_EQ(w.ui.messages.back().caption, "TORV");
+    EXPECT_EQ(w.ui.messages.back().icon, Icon::Error);
+    EXPECT_EQ(w.pat(), before);
+    EXPECT_EQ(doc.patients()[0].lastName, "Smith");
+
+    doc.ModifyPatient();
+    EXPECT_EQ(doc.patients()[0].lastName, "Changed");
+    EXPECT_EQ(doc.patients()[0].lastActivity.value(), 46000.5);
+    const std::string file = w.pat();
+    EXPECT_EQ(file.substr(12, 7), "Changed");
+    EXPECT_EQ(static_cast<unsigned char>(file[12 + 260]), 1);  // marks cleared on save
+    EXPECT_EQ(f64At(file, 12 + 208), 46000.5);
+}
+
+TEST(Database, QwlScoresAreSavedWithMarksCleared) {
+    World w;
+    PatientBytes p;
+    p.qwlType = 0 | kQwlFailMark;
+    w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, p.build()));
+    REDURAri doc(w.env());
+    doc.setCurrentPatient(0);
+    w.ui.onEditQwlScores = [](SubtestScores& s, int& type) {
+        EXPECT_EQ(type, 0);
+        s.ir = 95;
+        type = 1;
+        return true;
+    };
+    doc.SaveQwlScores();
+    const std::string file = w.pat();
+    EXPECT_EQ(f64At(file, 12 + 220), 95.0);
+    EXPECT_EQ(file[12 + 260], 1);
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+TEST(Database, AnotherCopysChangesAreSeen) {
+    World a, b;
+    a.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0)));
+    a.dir.write("TORV-pat.an", Bytes().i32(1));
+    REDURAri first(a.env());
+    REDURAri second(Env{a.dir.folder(), &b.ui, nullptr, &b.clock, &b.locale});
+    fillNames(b, "Second");
+    second.AddPatient();
+    ASSERT_TRUE(first.ReloadIfChanged());
+    ASSERT_EQ(first.patients().size(), 2u);
+    EXPECT_EQ(first.patients()[1].lastName, "Second");
+    EXPECT_EQ(first.patients()[1].patientId, 1);
+
+    // Another copy adds while this copy's dialog is open: the new record goes
+    // after it and becomes current here.
+    a.ui.onEditPatient = [&](PatientRecord& p, PatientDialogMode) {
+        second.AddPatient();
+        p.lastName = "Mine";
+        p.firstName = "Pat";
+        return true;
+    };
+    first.AddPatient();
+    ASSERT_EQ(first.patients().size(), 4u);
+    EXPECT_EQ(first.currentPatient(), 3);
+    EXPECT_EQ(first.GetCurrentPatient()->lastName, "Mine");
+    EXPECT_EQ(first.patients()[2].lastName, "Second");
+    EXPECT_EQ(i32At(a.pat(), 0), 4);
+    std::set<std::int32_t> ids;
+    for (const auto& p : first.patients()) ids.insert(p.patientId);
+    EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST(Database, NoNumberMeansNoPatient) {
+    World w;
+    REDURAri doc(w.env());
+    const std::string before = w.pat();
+    bool dialogOpened = false;
+    w.ui.onEditPatient = [&](PatientRecord&, PatientDialogMode) { return dialogOpened = true; };
+    {
+        LockedFile other;
+        ASSERT_EQ(other.tryOpen(w.dir.file("TORV-pat.an"), OpenMode::ReadWriteExclusive), OpenError::None);
+        doc.AddPatient();
+    }
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(w.pat(), before);
+    ASSERT_FALSE(w.ui.messages.empty());
+    EXPECT_EQ(w.ui.messages.back().text, "Could not get a new patient number. The patient was not added.");
+    EXPECT_EQ(w.ui.messages.back().caption, "TORV");
+    EXPECT_EQ(w.ui.messages.back().icon, Icon::Error);
+    EXPECT_EQ(counterOf(w), 0);
+}
+
+TEST(Database, MissingCounterIsRecreatedAboveEveryNumberInUse) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(2, 3, 2, patientRecord(3) + patientRecord(8)));
+    w.dir.write("TORV-tst.dat", Bytes().i32(2).raw(testRecord(12, 1, 0x85, 1)).zeros(17));
+    REDURAri doc(w.env());
+    EXPECT_EQ(doc.NextPatientId(), 13);
+    EXPECT_EQ(counterOf(w), 14);
+    // An existing counter below the list's numbers is lifted too.
+    w.dir.write("TORV-pat.an", Bytes().i32(2));
+    EXPECT_EQ(doc.NextPatientId(), 9);
+}
+
+TEST(Database, TestNumbersSkipSlotsWrittenPastTheCount) {
+    World w;
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(1, 1, 0x85, 1)).raw(testRecord(1, 2, 0x85, 1)));
+    REDURAri doc(w.env());
+    EXPECT_EQ(doc.NextTestId(), 2);
+    EXPECT_EQ(doc.NextTestId(), 3);
+    EXPECT_EQ(i32At(w.dir.read("TORV-tst.dat"), 0), 4);
+}
+
+TEST(LegacyResultFiles, SkipImpossibleEntriesAndRerunTheSame) {
+    std::string old = Bytes().i32(4);
+    old += Bytes().i32(2).raw(std::string(24, 'a'));
+    old += Bytes().i32(-1).raw(std::string(24, 'b'));
+    old += Bytes().i32(50).raw(std::string(24, 'c'));  // beyond the tests file
+    old += Bytes().i32(0).raw(std::string(10, 'd'));   // cut off
+    const std::vector<unsigned char> bytes(old.begin(), old.end());
+    const auto out = convertLegacyResultContent(bytes, 28, 10);
+    EXPECT_EQ(std::string(out.begin(), out.end()), std::string(Bytes().zeros(56).i32(2).raw(std::string(24, 'a'))));
+    std::string hugeCount = Bytes().i32(0x7FFFFFFF).i32(1).raw(std::string(24, 'e'));
+    const auto out2 = convertLegacyResultContent({hugeCount.begin(), hugeCount.end()}, 28, 10);
+    EXPECT_EQ(out2.size(), 56u);
+
+    World w;
+    w.dir.write("torv-dr.dat", old);
+    Env env = w.env();
+    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[1], 10));
+    const std::string once = w.dir.read("torv-dr.dat");
+    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[1], 10));
+    EXPECT_EQ(w.dir.read("torv-dr.dat"), once);
+    EXPECT_EQ(w.dir.read("torv-dr.dat.bak"), old);
+    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[3], 10));  // no FR file
+    EXPECT_FALSE(fileExists(w.dir.file("TORV-fr.dat")));
+}
+
+// Kills an upgrade after each of its steps in a child process and starts it
+// again here: the end state is that of an upgrade never interrupted.
+TEST(DatabaseUpgrade, InterruptedAtAnyStepEndsTheSame) {
+    World reference;
+    oldestDatabase(reference);
+    { REDURAri doc(reference.env()); }
+    const auto expected = folderContent(reference.dir);
+
+    std::vector<std::string> steps;
+    {
+        World probe;
+        oldestDatabase(probe);
+        upgradeStepHook = [&](const char* s) { steps.push_back(s); };
+        REDURAri doc(probe.env());
+        upgradeStepHook = nullptr;
+    }
+    ASSERT_GE(steps.size(), 10u);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        World w;
+        oldestDatabase(w);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::size_t seen = 0;
+            upgradeStepHook = [&](const char*) {
+                if (seen++ == i) _exit(0);
+            };
+            REDURAri doc(w.env());
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << steps[i];
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal()) << steps[i];
+        EXPECT_EQ(folderContent(w.dir), expected) << "killed after " << steps[i];
+        EXPECT_EQ(doc.patients().size(), 2u) << steps[i];
+    }
+}
+
+TEST(DatabaseUpgrade, ASecondCopyWaitsAndFindsFormat3) {
+    World w;
+    oldestDatabase(w);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        upgradeStepHook = [](const char*) { usleep(20000); };
+        REDURAri doc(w.env());
+        _exit(doc.fatal() ? 1 : 0);
+    }
+    usleep(5000);
+    REDURAri doc(w.env());
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_EQ(doc.patients().size(), 2u);
+    EXPECT_EQ(i32At(w.pat(), 4), 3);
+    EXPECT_EQ(counterOf(w), 5);
+}
+
+TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
+    World w;
+    { REDURAri init(w.env()); }
+    constexpr int kEach = 30;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            ScriptedUi ui;
+            FixedClock clock;
+            EnglishLocale locale;
+            const std::string name = c ? "Bee" : "Ay";
+            ui.onEditPatient = [&](PatientRecord& p, PatientDialogMode) {
+                p.lastName = name;
+                p.firstName = std::to_string(p.patientId);
+                return true;
+            };
+            REDURAri doc(Env{w.dir.folder(), &ui, nullptr, &clock, &locale});
+            int bad = 0;
+            std::set<std::int32_t> mine;
+            for (int i = 0; i < kEach; ++i) {
+                doc.AddPatient();
+                // The current patient is the one this copy just added.
+                const PatientRecord* p = doc.GetCurrentPatient();
+                if (!p || p->lastName != name || p->firstName != std::to_string(p->patientId) ||
+                    !mine.insert(p->patientId).second)
+                    ++bad;
+            }
+            _exit(bad || !ui.messages.empty() ? 1 : 0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    REDURAri doc(w.env());
+    ASSERT_EQ(doc.patients().size(), 2u * kEach);
+    std::set<std::int32_t> ids;
+    int ay = 0;
+    for (const auto& p : doc.patients()) {
+        ids.insert(p.patientId);
+        EXPECT_EQ(p.firstName, std::to_string(p.patientId));
+        ay += p.lastName == "Ay";
+    }
+    EXPECT_EQ(ids.size(), 2u * kEach);
+    EXPECT_EQ(ay, kEach);
+    EXPECT_EQ(i32At(w.pat(), 0), 2 * kEach);
+    EXPECT_EQ(i32At(w.pat(), 8), 2 * kEach);
+    EXPECT_EQ(counterOf(w), 2 * kEach);
+}

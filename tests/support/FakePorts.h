@@ -1,0 +1,45 @@
+// Clock and Locale doubles: a clock that says what the test sets, English
+// month abbreviations.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/OleDate.h"
+
+#include "platform/Ports.h"
+
+namespace torv::testing {
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(double now = 45000.5) : value(now) {}
+    double value;
+    double ms = 0;
+    double now() override { return value; }
+    double monotonicMs() override { return ms; }
+};
+
+class EnglishLocale : public Locale {
+public:
+    std::string monthAbbrev(int month) override {
+        static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        return month >= 1 && month <= 12 ? names[month - 1] : "?";
+    }
+    // US short forms: "8/18/1954", "8/18/1954 14:05".
+    std::string formatDate(double oleDate) override {
+        const auto p = OleDateTime(oleDate).parts();
+        if (!p) return {};
+        return std::to_string(p->month) + "/" + std::to_string(p->day) + "/" + std::to_string(p->year);
+    }
+    std::string formatDateTime(double oleDate) override {
+        const auto p = OleDateTime(oleDate).parts();
+        if (!p) return {};
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:%02d", p->hour, p->minute);
+        return formatDate(oleDate) + " " + time;
+    }
+};
+
+}  // namespace torv::testing

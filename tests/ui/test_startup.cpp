@@ -1,0 +1,246 @@
+// Start-up of the program in-process: the password file, the password
+// dialog, the lock marker, the splash, the main window and the exit status.
+#include <QMainWindow>
+#include <QSettings>
+#include <QtTest>
+
+#include "ShellTestSupport.h"
+#include "app/SettingsNames.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/PasswordDialog.h"
+#include "app/ui/QtPorts.h"
+#include "app/ui/SplashScreen.h"
+#include "app/ui/TorvApplication.h"
+#include "records/REDURAri.h"
+
+using namespace shelltest;
+using torv::ui::TorvApplication;
+using torv::ui::PasswordDialog;
+
+static PrivateEnvironment environment(false);
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void missingPasswordFileEndsWithMessage() {
+        enterNewDataFolder(environment.root, false);
+        ModalDriver driver;
+        driver.onMessage("OK");
+        TorvApplication app({"TORV"});
+        const int status = app.run();
+        QVERIFY(status != 0);
+        QCOMPARE(driver.messages.size(), 1u);
+        QCOMPARE(driver.messages[0].caption, QString("Error!"));
+        QCOMPARE(driver.messages[0].text, QString("A required file, password.dat, was not found."));
+        QCOMPARE(driver.messages[0].icon, QMessageBox::Critical);
+        QVERIFY(app.mainFrame() == nullptr);
+    }
+
+    void cancelledPasswordEndsSilently() {
+        enterNewDataFolder(environment.root, true);
+        ModalDriver driver;
+        driver.onDialog<PasswordDialog>([](PasswordDialog* d) { QVERIFY(clickButton(d, "Cancel")); });
+        TorvApplication app({"TORV"});
+        QVERIFY(app.run() != 0);
+        QVERIFY(driver.done());
+        QVERIFY(driver.messages.empty());
+        QVERIFY(driver.unexpected.empty());
+        QVERIFY(app.mainFrame() == nullptr);
+        QVERIFY(app.document() == nullptr);
+    }
+
+    // A wrong password keeps the dialog open; the right one leads to the main
+    // window; File > Exit ends with status 0.
+    void wrongThenRightPasswordRunsUntilExit() {
+        const std::string folder = enterNewDataFolder(environment.root, true, "right one");
+        TorvApplication app({"TORV"});
+        ModalDriver driver;
+        QString promptSeen;
+        driver.onDialog<PasswordDialog>([&](PasswordDialog* d) {
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->text() == "Please enter your password:") promptSeen = l->text();
+            d->findChild<QLineEdit*>("1008")->setText("wrong");
+            QVERIFY(clickButton(d, "OK"));
+        });
+        driver.onMessage("OK");
+        driver.onDialog<PasswordDialog>([](PasswordDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>("1008");
+            QVERIFY(edit->text().isEmpty());
+            edit->setText("right one");
+            QVERIFY(clickButton(d, "OK"));
+        });
+        bool checkedWindow = false;
+        driver.whenIdle([&] { return app.mainFrame() && app.mainFrame()->isVisible(); },
+                        [&] {
+                            torv::ui::CMainFrame* frame = app.mainFrame();
+                            QCOMPARE(frame->windowTitle(), QString("Corvel's TORV"));
+                            QVERIFY(frame->windowState() & Qt::WindowMaximized);
+                            QVERIFY(app.help().initialised());
+                            QCOMPARE(app.dataFolder(), folder);
+                            QCOMPARE(app.help().path(), folder + "TORV.chm");
+                            checkedWindow = true;
+                            frame->action(torv::Command::Exit)->trigger();
+                        });
+        const int status = app.run();
+        QCOMPARE(status, 0);
+        QVERIFY(checkedWindow);
+        QVERIFY(driver.done());
+        QCOMPARE(promptSeen, QString("Please enter your password:"));
+        QCOMPARE(driver.messages.size(), 1u);
+        QCOMPARE(driver.messages[0].caption, QString("Error"));
+        QVERIFY(!app.help().initialised());
+        QVERIFY(!app.mainFrame()->isVisible());
+    }
+
+    void dataFolderIsTheCurrentDirectory() {
+        const std::string folder = enterNewDataFolder(environment.root, true);
+        TorvApplication app({"TORV", "-Embedding"});
+        ModalDriver driver;
+        answerPassword<PasswordDialog>(driver, "secret");
+        QVERIFY(!app.startUp().has_value());
+        QCOMPARE(app.dataFolder(), folder);
+        QCOMPARE(app.document()->patientFilePath(), folder + "TORV-pat.dat");
+        QVERIFY(!app.documentsFolder().empty());
+        QVERIFY(std::filesystem::is_directory(app.documentsFolder()));
+        QVERIFY(QString::fromStdString(app.documentsFolder()).startsWith(qEnvironmentVariable("HOME")));
+    }
+
+    void splashFollowsTheCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("plain") << QStringList{"TORV"} << true;
+        QTest::newRow("other argument") << QStringList{"TORV", "-Foo", "file.dat"} << true;
+        QTest::newRow("-Embedding") << QStringList{"TORV", "-Embedding"} << false;
+        QTest::newRow("/Embedding") << QStringList{"TORV", "/Embedding"} << false;
+        QTest::newRow("-Automation") << QStringList{"TORV", "-Automation"} << false;
+        QTest::newRow("/automation") << QStringList{"TORV", "/automation"} << false;
+        QTest::newRow("program name only looks alike") << QStringList{"Embedding"} << true;
+    }
+    void splashFollowsTheCommandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, enabled);
+        QCOMPARE(TorvApplication::splashEnabledFor(arguments), enabled);
+    }
+
+    void splashGoesAtAKeyPress() {
+        enterNewDataFolder(environment.root, true);
+        TorvApplication app({"TORV"});
+        ModalDriver driver;
+        answerPassword<PasswordDialog>(driver, "secret");
+        QVERIFY(!app.startUp().has_value());
+        auto* splash = app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(splash->geometry().center(), screen.center());
+        QPointer<torv::ui::SplashScreen> watch(splash);
+        QTest::keyClick(app.mainFrame(), Qt::Key_A);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 1000);
+    }
+
+    void splashGoesAfterThreeSeconds() {
+        enterNewDataFolder(environment.root, true);
+        TorvApplication app({"TORV"});
+        ModalDriver driver;
+        answerPassword<PasswordDialog>(driver, "secret");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!app.startUp().has_value());
+        QPointer<torv::ui::SplashScreen> splash =
+            app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
+        QVERIFY(splash);
+        QTest::qWait(2500);
+        QVERIFY(!splash.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 2000);
+        QVERIFY(clock.elapsed() >= torv::ui::SplashScreen::kShowMs);
+    }
+
+    // A lock still marked in force is undone after the password, then cleared.
+    void lockLeftInForceIsRestoredOnce() {
+        enterNewDataFolder(environment.root, true);
+        torv::ui::QtSettings settings;
+        QVERIFY(settings.writeInt(torv::kLockInForceSetting, 1));
+        int restored = 0;
+        std::string restoredFolder;
+        TorvApplication::lockdownRestoreHook() = [&](const torv::Env& env) {
+            ++restored;
+            restoredFolder = env.dataFolder;
+        };
+        {
+            TorvApplication app({"TORV", "-Embedding"});
+            ModalDriver driver;
+            answerPassword<PasswordDialog>(driver, "secret");
+            QVERIFY(!app.startUp().has_value());
+            QCOMPARE(restored, 1);
+            QCOMPARE(restoredFolder, app.dataFolder());
+            QCOMPARE(settings.readInt(torv::kLockInForceSetting, -1), 0);
+        }
+        {
+            TorvApplication app({"TORV", "-Embedding"});
+            ModalDriver driver;
+            answerPassword<PasswordDialog>(driver, "secret");
+            QVERIFY(!app.startUp().has_value());
+            QCOMPARE(restored, 1);
+        }
+        TorvApplication::lockdownRestoreHook() = nullptr;
+    }
+
+    void settingsDefaultsAndStores() {
+        torv::ui::QtSettings settings;
+        QCOMPARE(settings.readInt("NeverWritten", 7), 7);
+        QVERIFY(settings.writeInt(torv::kChartLinesSetting, 0));
+        QCOMPARE(settings.readInt(torv::kChartLinesSetting, 1), 0);
+        QSettings user(QSettings::NativeFormat, QSettings::UserScope, "Corvel and Ostrin", "TORV");
+        QVERIFY(user.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        QCOMPARE(user.value("Settings/ChartLines").toInt(), 0);
+
+        // The machine store is not created by a write.
+        const QString machineFile =
+            QString::fromStdString(environment.systemConfig) + "/Corvel and Ostrin/TORV.conf";
+        QVERIFY(!QFile::exists(machineFile));
+        QVERIFY(!settings.hasMachineValue(torv::kBackupDirSetting));
+        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, "fallback"), std::string("fallback"));
+        QVERIFY(!settings.writeMachine(torv::kBackupDirSetting, "/somewhere"));
+        QVERIFY(!QFile::exists(machineFile));
+
+        // Once the installation made it, writes land there, in 1252 both ways.
+        QVERIFY(QDir().mkpath(QFileInfo(machineFile).path()));
+        QFile made(machineFile);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        QVERIFY(settings.writeMachine(torv::kBackupDirSetting, "/backup/Z\xfcrich"));
+        QVERIFY(settings.hasMachineValue(torv::kBackupDirSetting));
+        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, ""), std::string("/backup/Z\xfcrich"));
+        QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, "Corvel and Ostrin", "TORV");
+        QCOMPARE(machine.value("Settings/BackupDir").toString(), QString::fromUtf8("/backup/Zürich"));
+        QFile::remove(machineFile);
+    }
+
+    void clockAndLocale() {
+        torv::ui::QtClock clock;
+        const QDateTime before = QDateTime::currentDateTime();
+        const auto parts = torv::OleDateTime(clock.now()).parts();
+        QVERIFY(parts.has_value());
+        QCOMPARE(parts->year, before.date().year());
+        QCOMPARE(parts->month, before.date().month());
+        QVERIFY(std::abs(parts->hour * 3600 + parts->minute * 60 + parts->second -
+                         before.time().msecsSinceStartOfDay() / 1000) <= 2);
+        const double t0 = clock.monotonicMs();
+        QTest::qWait(20);
+        QVERIFY(clock.monotonicMs() - t0 >= 19.0);
+
+        torv::ui::QtLocale locale;
+        QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), QLocale::system().monthName(8, QLocale::ShortFormat));
+        const double aug18 = torv::OleDateTime::fromParts(1954, 8, 18, 14, 5).value();
+        QCOMPARE(QString::fromStdString(locale.formatDateTime(aug18)),
+                 QLocale::system().toString(QDateTime(QDate(1954, 8, 18), QTime(14, 5)), QLocale::ShortFormat));
+        QCOMPARE(QString::fromStdString(locale.formatDate(aug18)),
+                 QLocale::system().toString(QDate(1954, 8, 18), QLocale::ShortFormat));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
