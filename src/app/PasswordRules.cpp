@@ -40,7 +40,8 @@ PasswordOutcome changePasswordOk(const std::string& dataFolder, const std::strin
                                  Ui* ui) {
     if (!PasswordFileExists(dataFolder))
         return refused("A required file, password.dat, was not found.", "TORV");
-    if (!matches(dataFolder, oldUtf8, ui)) return refused("The old password is incorrect.", "ERROR");
+    if (!matches(dataFolder, oldUtf8, ui))
+        return refused("The old password is incorrect.", "ERROR");
     if (newUtf8 != confirmUtf8) return refused("The new passwords do not match.", "ERROR");
     if (newUtf8.empty()) return refused("You must enter a new password.", "ERROR");
     const auto stored = utf8To1252(newUtf8);

@@ -10,8 +10,8 @@
 namespace torv {
 
 struct PasswordOutcome {
-    bool accepted = false;        // close the dialog with OK
-    bool clearPassword = false;   // empty the password field (password dialog only)
+    bool accepted = false;         // close the dialog with OK
+    bool clearPassword = false;    // empty the password field (password dialog only)
     std::string message, caption;  // shown when not empty
     Icon icon = Icon::None;
 };

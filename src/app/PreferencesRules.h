@@ -8,8 +8,8 @@
 namespace torv {
 
 struct PreferencesValues {
-    int chartChoice = 0;        // 0 solid coloured lines ("ChartLines" 1), 1 dotted and dashed (0)
-    std::string backupFolder;   // Windows-1252
+    int chartChoice = 0;       // 0 solid coloured lines ("ChartLines" 1), 1 dotted and dashed (0)
+    std::string backupFolder;  // Windows-1252
     // Cleared by the edge when the typed folder has no Windows-1252 form.
     bool backupFolderStorable = true;
 };

@@ -13,9 +13,9 @@ namespace {
 
 const char* const kMonthAbbrev[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthName[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
+const char* const kMonthName[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -132,8 +132,8 @@ void categoryChanged(PatientDetailsEntry& e) {
 
 void subcategoryChanged(PatientDetailsEntry& e) {
     if (e.subcategory < 0) return;
-    e.specifyEnabled =
-        containsSpecify(subcategoryText(e.category, e.subcategory)) || specifyByCategory(e.category);
+    e.specifyEnabled = containsSpecify(subcategoryText(e.category, e.subcategory)) ||
+                       specifyByCategory(e.category);
 }
 
 std::optional<OleDateTime> readDateOfBirth(const std::string& monthText, const std::string& dayText,
@@ -181,9 +181,10 @@ PatientDetailsResult validate(const PatientDetailsEntry& e) {
     if (dateGiven) {
         date = readDateOfBirth(e.month, e.day, e.year);
         if (!date)
-            fail("Date of birth is not valid or is incorrectly formatted. The correct format is MM "
-                 "DD YYYY. Example: 08 18 1954\n",
-                 PatientControl::Month);
+            fail(
+                "Date of birth is not valid or is incorrectly formatted. The correct format is MM "
+                "DD YYYY. Example: 08 18 1954\n",
+                PatientControl::Month);
     }
 
     if (!r.message.empty()) {

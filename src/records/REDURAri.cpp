@@ -104,16 +104,16 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
         records = whole;
     }
     // One read for the whole list: the file is read on every change.
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(records * kRecordSize));
-    if (records > 0 && file.readUpTo(kHeaderSize, buffer.data(), buffer.size()) !=
-                           static_cast<std::int64_t>(buffer.size()))
+    const auto bytes = static_cast<std::size_t>(records * kRecordSize);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes ? bytes : 1]);
+    if (records > 0 && file.readUpTo(kHeaderSize, buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
         return false;
     patients_.clear();
     patients_.reserve(static_cast<std::size_t>(records));
     long long firstDamaged = -1, damagedCount = 0;
     for (std::int64_t i = 0; i < records; ++i) {
         bool damaged = false;
-        patients_.push_back(PatientRecord::decode(buffer.data() + i * kRecordSize, &damaged));
+        patients_.push_back(PatientRecord::decode(buffer.get() + i * kRecordSize, &damaged));
         patients_.back().cache = cache_.get();
         if (damaged) {
             if (firstDamaged < 0) firstDamaged = i;

@@ -28,7 +28,7 @@ public:
     // A test just added: visible at once, reread with the file next time.
     void add(const TestRecord& test);
 
-    std::size_t size() const { return records_.size() + added_.size(); }
+    std::size_t size() const { return validCount_ + added_.size(); }
     // Highest patientId of any cached test, or -1.
     std::int32_t maxPatientId() const;
     std::string path() const;
@@ -37,26 +37,29 @@ public:
     const std::optional<FileStamp>& stamp() const { return stamp_; }
 
 private:
-    // Decoded form kept small: half a million of these are held at once.
-    struct Slot {
-        double administered;
-        std::int32_t patientId;
-        std::int32_t testId;
-        std::int32_t versionId;
-        unsigned char flags;
-    };
-    static TestRecord expand(const Slot& slot);
+    TestRecord slot(std::uint32_t index) const;
     bool reread();
-    void group();
+    void groupSparse(std::int64_t slots);
 
     Env env_;
     const VersionLookup* versions_;
     std::optional<FileStamp> stamp_;
-    std::vector<unsigned char> buffer_;     // file content, reused across rereads
-    std::vector<Slot> records_;             // file order
-    std::vector<std::uint32_t> byPatient_;  // indices into records_, grouped by patientId
-    std::vector<std::uint32_t> start_;      // dense ids: first byPatient_ slot of patientId - minId_
+    // The file content is kept and records are decoded when asked for: a
+    // reread then costs one read and a pass over the patient numbers.
+    std::vector<unsigned char> buffer_;
+    // Ids are handed out in sequence, so the index is a counting sort: the
+    // tests of patient id are byPatient_[start_[id - minId_] .. start_[id - minId_ + 1]).
+    // Ids too far apart for that fall back to keys_ searched by halving.
+    std::vector<std::uint32_t> byPatient_;  // slots, grouped by patient, file order within
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> keys_;       // sparse ids only: patientId - minId_ of byPatient_[k]
     std::int64_t minId_ = 0;
+    std::int64_t maxId_ = -1;
+    std::size_t validCount_ = 0;
+    // A reread fills these and swaps them in only when it succeeded.
+    std::vector<unsigned char> spareBuffer_;
+    std::vector<unsigned char> valid_;  // per slot of spareBuffer_
+    std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
 };
 

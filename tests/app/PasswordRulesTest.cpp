@@ -52,8 +52,8 @@ TEST_F(PasswordRules, ChangeChecksInOrderAndReportsOnlyTheFirstFailure) {
         {"Secret", "", "", "You must enter a new password."},
     };
     for (const Case& c : cases) {
-        const PasswordOutcome o = changePasswordOk(dir.folder(), c.oldPassword, c.newPassword,
-                                                   c.confirm, &ui);
+        const PasswordOutcome o =
+            changePasswordOk(dir.folder(), c.oldPassword, c.newPassword, c.confirm, &ui);
         EXPECT_FALSE(o.accepted) << c.message;
         EXPECT_FALSE(o.clearPassword);
         EXPECT_EQ(o.message, c.message);
@@ -64,7 +64,8 @@ TEST_F(PasswordRules, ChangeChecksInOrderAndReportsOnlyTheFirstFailure) {
 }
 
 TEST_F(PasswordRules, ChangeStoresTheNewPassword) {
-    const PasswordOutcome o = changePasswordOk(dir.folder(), "Secret", "N\xC3\xBC", "N\xC3\xBC", &ui);
+    const PasswordOutcome o =
+        changePasswordOk(dir.folder(), "Secret", "N\xC3\xBC", "N\xC3\xBC", &ui);
     EXPECT_TRUE(o.accepted);
     EXPECT_TRUE(CheckPassword(dir.folder(), "N\xFC", &ui));  // stored in Windows-1252
     EXPECT_FALSE(CheckPassword(dir.folder(), "Secret", &ui));
@@ -100,7 +101,8 @@ TEST_F(PasswordRules, FailedStoreKeepsTheDialogOpenAndTheOldPassword) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(o.accepted);
-    EXPECT_EQ(o.message, "The new password could not be saved. The old password is still in force.");
+    EXPECT_EQ(o.message,
+              "The new password could not be saved. The old password is still in force.");
     EXPECT_EQ(o.caption, "ERROR");
     EXPECT_TRUE(CheckPassword(dir.folder(), "Secret", &ui));
 }

@@ -70,10 +70,14 @@ TEST(PreferencesOk, StoresBothValues) {
     EXPECT_EQ(s.machine.at("BackupDir"), "");
 
     v.chartChoice = 0;
-    v.backupFolder = "/srv/b\xE4" "ckup";
+    v.backupFolder =
+        "/srv/b\xE4"
+        "ckup";
     applyPreferences(s, v);
     EXPECT_EQ(s.ints.at("ChartLines"), 1);
-    EXPECT_EQ(s.machine.at("BackupDir"), "/srv/b\xE4" "ckup");
+    EXPECT_EQ(s.machine.at("BackupDir"),
+              "/srv/b\xE4"
+              "ckup");
 }
 
 TEST(PreferencesOk, WithoutMachineWriteAccessTheChartOptionIsStillSaved) {

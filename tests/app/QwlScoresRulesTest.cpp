@@ -23,9 +23,8 @@ TEST(QwlScoresOpening, ListShowsOralUnlessTheTypeIsOralOrComputer) {
     struct Case {
         int qwlType, listIndex;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}, Case{3, 0},
-                         Case{1 | kQwlPassMark, 1}, Case{1 | kQwlFailMark, 1},
-                         Case{2 | kQwlPassMark, 0}, Case{-1, 0}})
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}, Case{3, 0}, Case{1 | kQwlPassMark, 1},
+                         Case{1 | kQwlFailMark, 1}, Case{2 | kQwlPassMark, 0}, Case{-1, 0}})
         EXPECT_EQ(openTexts(SubtestScores(), c.qwlType).listIndex, c.listIndex) << c.qwlType;
 }
 
@@ -34,9 +33,8 @@ TEST(QwlScoresOk, AcceptedTexts) {
         const char* text;
         double value;
     };
-    for (const Case c : {Case{" 87.5 ", 87.5}, Case{"\t87.5", 87.5}, Case{"100", 100},
-                         Case{"0", 0}, Case{"0.0", 0}, Case{".5", 0.5}, Case{"1e2", 100},
-                         Case{"+42", 42}}) {
+    for (const Case c : {Case{" 87.5 ", 87.5}, Case{"\t87.5", 87.5}, Case{"100", 100}, Case{"0", 0},
+                         Case{"0.0", 0}, Case{".5", 0.5}, Case{"1e2", 100}, Case{"+42", 42}}) {
         const QwlResult r = validate(onlyIr(c.text), 0);
         ASSERT_TRUE(r.ok) << c.text;
         EXPECT_EQ(r.scores.ir, c.value) << c.text;
@@ -49,8 +47,8 @@ TEST(QwlScoresOk, AcceptedTexts) {
 }
 
 TEST(QwlScoresOk, RefusedTextsGiveTheMessageAndNoScores) {
-    for (const char* text : {"100.1", "-1", "85%", "nan", "inf", "0x10", "abc", "5 5", "1e3",
-                             "?", "-", "."}) {
+    for (const char* text :
+         {"100.1", "-1", "85%", "nan", "inf", "0x10", "abc", "5 5", "1e3", "?", "-", "."}) {
         // The bad box is the last one: boxes before it must not count either.
         const QwlResult r = validate({"50", "60", "70", "80", text}, 1);
         EXPECT_FALSE(r.ok) << text;

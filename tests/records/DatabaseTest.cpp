@@ -187,7 +187,10 @@ TEST(Database, Format0WithOldFilesUpgradesEverything) {
     EXPECT_EQ(doc.patients()[1].TestCount(), 1);
 
     // The converted result file keeps its name; each record sits at testId * 28.
-    EXPECT_FALSE(fileExists(w.dir.file("TORV-ir.dat.bak")) && !std::filesystem::exists(w.dir.file("torv-ir.dat.bak")));
+    // Nothing is left beside the old names in another letter case, no working copies.
+    EXPECT_EQ(w.dir.entries(), (std::vector<std::string>{"Patients.dat.bak", "TORV-pat.an", "TORV-pat.dat",
+                                                         "TORV-tst.dat", "Tests.dat.bak", "torv-ir.dat",
+                                                         "torv-ir.dat.bak", "torv-pa.dat", "torv-pa.dat.bak"}));
     const std::string ir = w.dir.read("torv-ir.dat");
     EXPECT_EQ(ir, std::string(Bytes().i32(0).i32(222).zeros(20).i32(1).i32(111).raw(std::string(20, '\x01'))));
     const std::string pa = w.dir.read("torv-pa.dat");

@@ -109,9 +109,9 @@ TEST(PatientDetailsChoices, CategoryDecidesTheSubcategoryListAndSpecify) {
         int category;
         bool subcategoryEnabled, specifyEnabled;
     };
-    for (const Case c : {Case{-1, false, false}, Case{0, true, false}, Case{1, true, false},
-                         Case{2, true, false}, Case{3, false, true}, Case{4, true, false},
-                         Case{5, false, true}}) {
+    for (const Case c :
+         {Case{-1, false, false}, Case{0, true, false}, Case{1, true, false}, Case{2, true, false},
+          Case{3, false, true}, Case{4, true, false}, Case{5, false, true}}) {
         PatientDetailsEntry e = filledIn();  // holds a subcategory and maybe Specify
         e.specifyEnabled = true;
         e.category = c.category;
@@ -188,13 +188,15 @@ TEST(PatientDetailsOk, DateOfBirthReading) {
     };
     const double aug18 = OleDateTime::fromParts(1954, 8, 18).value();
     const Case cases[] = {
-        {"Aug", "18", "1954", aug18},  {"08", "18", "1954", aug18}, {"8", "18", "1954", aug18},
-        {"aug", "18", "1954", aug18},  {"AUGUST", "18", "1954", aug18},
-        {"Aug", " 18", "1954", aug18},
-        {"13", "5", "1960", 0},        {"8", "18", "60", 0},         {"8", "18", "196", 0},
-        {"0", "5", "1960", 0},         {"-1", "5", "1960", 0},       {"8", "0", "1960", 0},
-        {"8", "32", "1960", 0},        {"2", "30", "1960", 0},       {"8a", "5", "1960", 0},
-        {"Aux", "5", "1960", 0},       {"8", "5x", "1960", 0},       {"8", "5", "19x0", 0},
+        {"Aug", "18", "1954", aug18},    {"08", "18", "1954", aug18},
+        {"8", "18", "1954", aug18},      {"aug", "18", "1954", aug18},
+        {"AUGUST", "18", "1954", aug18}, {"Aug", " 18", "1954", aug18},
+        {"13", "5", "1960", 0},          {"8", "18", "60", 0},
+        {"8", "18", "196", 0},           {"0", "5", "1960", 0},
+        {"-1", "5", "1960", 0},          {"8", "0", "1960", 0},
+        {"8", "32", "1960", 0},          {"2", "30", "1960", 0},
+        {"8a", "5", "1960", 0},          {"Aux", "5", "1960", 0},
+        {"8", "5x", "1960", 0},          {"8", "5", "19x0", 0},
         {"8", "5", "0099", 0},  // before the first representable year
     };
     for (const Case& c : cases) {
@@ -220,9 +222,9 @@ TEST(PatientDetailsOk, IncompleteDateIsNoDateAndNoError) {
     struct Case {
         const char *month, *day, *year;
     };
-    for (const Case c : {Case{"Aug", "18", "YYYY"}, Case{"MM", "18", "1954"},
-                         Case{"Aug", "DD", "1954"}, Case{"Aug", "", "1954"},
-                         Case{"", "18", "1954"}, Case{"Aug", "18", ""}}) {
+    for (const Case c :
+         {Case{"Aug", "18", "YYYY"}, Case{"MM", "18", "1954"}, Case{"Aug", "DD", "1954"},
+          Case{"Aug", "", "1954"}, Case{"", "18", "1954"}, Case{"Aug", "18", ""}}) {
         PatientDetailsEntry e = filledIn();
         e.month = c.month;
         e.day = c.day;

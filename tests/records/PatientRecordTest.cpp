@@ -361,3 +361,15 @@ TEST(PatientRecord, TestListFollowsTheSharedCache) {
     EXPECT_FALSE(p.AddTest(unnumbered));
     EXPECT_EQ(p.TestCount(), 3);
 }
+
+TEST(TestCache, EmptyAndAllUnwrittenFilesHoldNoTests) {
+    World w;
+    for (const std::string& content : {std::string(Bytes().i32(0)), std::string(Bytes().i32(2).zeros(34)), std::string()}) {
+        w.dir.write("TORV-tst.dat", content);
+        TestCache cache(w.env(), nullptr);
+        cache.refresh();
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_TRUE(cache.testsOf(0).empty());
+        EXPECT_EQ(cache.maxPatientId(), -1);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -166,9 +167,15 @@ private:
     void tick() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!steps_.empty() && steps_.front().match(modal)) {
-            Step step = std::move(steps_.front());
+            // Acting may open a nested modal loop; this timer must keep
+            // ticking in it, so the act runs from a timer of its own.
+            auto act = std::move(steps_.front().act);
             steps_.pop_front();
-            step.act(modal);
+            QPointer<QWidget> target(modal);
+            QTimer::singleShot(0, this, [act, target, hadTarget = modal != nullptr] {
+                if (hadTarget && !target) return;
+                act(target.data());
+            });
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && (steps_.empty() || !steps_.front().match(box))) {

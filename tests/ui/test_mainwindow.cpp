@@ -3,6 +3,7 @@
 // Preferences against a machine store that refuses writes, and number texts
 // under a decimal-comma locale.
 #include <QComboBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>

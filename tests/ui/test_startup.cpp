@@ -1,5 +1,6 @@
 // Start-up of the program in-process: the password file, the password
 // dialog, the lock marker, the splash, the main window and the exit status.
+#include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
 #include <QtTest>

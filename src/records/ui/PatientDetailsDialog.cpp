@@ -57,8 +57,8 @@ PatientDetailsDialog::PatientDetailsDialog(PatientRecord& record, PatientDialogM
     lastName_->setMinimumWidth(160);
 
     gender_ = named(new QComboBox(this), PatientControl::Gender);
-    gender_->addItems({QStringLiteral("No Selection"), QStringLiteral("Male"),
-                       QStringLiteral("Female")});
+    gender_->addItems(
+        {QStringLiteral("No Selection"), QStringLiteral("Male"), QStringLiteral("Female")});
 
     month_ = named(new QComboBox(this), PatientControl::Month);
     month_->setEditable(true);
@@ -178,7 +178,6 @@ void PatientDetailsDialog::fillSubcategories() {
 }
 
 void PatientDetailsDialog::display(const PatientDetailsEntry& entry) {
-    showing_ = true;
     entry_ = entry;
     firstName_->setText(fromWin1252(entry_.firstName));
     lastName_->setText(fromWin1252(entry_.lastName));
@@ -187,11 +186,18 @@ void PatientDetailsDialog::display(const PatientDetailsEntry& entry) {
     day_->setText(fromWin1252(entry_.day));
     year_->setText(fromWin1252(entry_.year));
     education_->setCurrentIndex(entry_.education);
+    specify_->setText(fromWin1252(entry_.specify));
+    displayChoices();
+}
+
+// Only the diagnosis lists and enabled states: the typed texts stay exactly
+// as typed, even those the data files could not hold.
+void PatientDetailsDialog::displayChoices() {
+    showing_ = true;
     category_->setCurrentIndex(entry_.category);
     if (listCategory_ != entry_.category) fillSubcategories();
     subcategory_->setCurrentIndex(entry_.subcategory);
     subcategory_->setEnabled(entry_.subcategoryEnabled);
-    specify_->setText(fromWin1252(entry_.specify));
     specify_->setEnabled(entry_.specifyEnabled);
     showing_ = false;
 }
@@ -214,17 +220,15 @@ void PatientDetailsDialog::collect() {
 void PatientDetailsDialog::onCategoryChanged() {
     if (showing_) return;
     collect();
-    PatientDetailsEntry next = entry_;
-    categoryChanged(next);
-    display(next);
+    categoryChanged(entry_);
+    displayChoices();
 }
 
 void PatientDetailsDialog::onSubcategoryChanged() {
     if (showing_) return;
     collect();
-    PatientDetailsEntry next = entry_;
-    subcategoryChanged(next);
-    display(next);
+    subcategoryChanged(entry_);
+    displayChoices();
 }
 
 void PatientDetailsDialog::accept() {

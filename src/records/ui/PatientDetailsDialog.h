@@ -24,6 +24,7 @@ public:
 private:
     void collect();
     void display(const PatientDetailsEntry& entry);
+    void displayChoices();
     void fillSubcategories();
     void onCategoryChanged();
     void onSubcategoryChanged();
