@@ -134,20 +134,56 @@ int main(int argc, char** argv) {
         REDURAri doc(env);  // a fresh document: the first load reads the whole list
         reload.push_back(msSince(start));
     }
+    std::vector<double> firstLoad;
+    for (int r = 0; r < runs; ++r) {
+        TestCache fresh(env, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        fresh.refresh();
+        firstLoad.push_back(msSince(start));
+    }
     TestCache cache(env, nullptr);
     cache.refresh();
     if (cache.size() != static_cast<std::size_t>(tests)) {
         std::fprintf(stderr, "cache holds %zu tests\n", cache.size());
         return 1;
     }
+    int count = tests;
     for (int r = 0; r < runs; ++r) {
         plainTst.push_back(plainRead(tstPath));
-        // Another copy wrote the file: a new stamp makes the next refresh reread it.
-        struct timespec times[2] = {{0, UTIME_NOW}, {1700000000 + r, 0}};
-        ::utimensat(AT_FDCWD, tstPath.c_str(), times, 0);
+        // Another copy changed the file as a test does: a number drawn and its
+        // record written, and an earlier test resumed and saved in place.
+        {
+            const int fd = ::open(tstPath.c_str(), O_RDWR | O_CLOEXEC);
+            unsigned char word[4];
+            putI32(word, count + 1);
+            TestRecord added;
+            added.patientId = (r * 104729) % patients;
+            added.testId = count;
+            added.administered = OleDateTime(45000.0 + r);
+            added.sectionsCompleted = 1;
+            added.mode = 2;
+            added.versionId = 1;
+            unsigned char record[TestRecord::kSize];
+            added.encode(record);
+            bool ok = ::pwrite(fd, record, sizeof record, 4 + static_cast<off_t>(count) * TestRecord::kSize) ==
+                      static_cast<ssize_t>(sizeof record);
+            ok = ok && ::pwrite(fd, word, 4, 0) == 4;
+            const unsigned char flags = encodeTestFlags(5, 2);
+            ok = ok && ::pwrite(fd, &flags, 1, 4 + static_cast<off_t>((r * 7) % count) * TestRecord::kSize + 12) == 1;
+            ::close(fd);
+            if (!ok) {
+                std::fprintf(stderr, "cannot change the tests file\n");
+                return 1;
+            }
+            ++count;
+        }
         const auto start = std::chrono::steady_clock::now();
         cache.refresh();
         refresh.push_back(msSince(start));
+        if (cache.size() != static_cast<std::size_t>(count)) {
+            std::fprintf(stderr, "cache holds %zu tests, expected %d\n", cache.size(), count);
+            return 1;
+        }
     }
 
     const double reloadMs = median(reload), patMs = median(plainPat);
@@ -157,6 +193,7 @@ int main(int argc, char** argv) {
                 reloadMs / patMs);
     std::printf("refresh_ms: %.3f\nplain_tests_read_ms: %.3f\nrefresh_ratio: %.2f\n", refreshMs, tstMs,
                 refreshMs / tstMs);
+    std::printf("first_load_ms: %.3f\n", median(firstLoad));
 
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

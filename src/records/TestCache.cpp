@@ -28,6 +28,16 @@ void TestCache::refresh() {
     reread();
 }
 
+bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
+    const unsigned char* p = data + 4 + slot * static_cast<std::int64_t>(TestRecord::kSize);
+    const std::int32_t patientId = getI32(p);
+    const std::int32_t versionId = getI32(p + 13);
+    std::uint64_t date;
+    std::memcpy(&date, p + 4, 8);
+    return ((patientId | versionId | p[12]) != 0 || date != 0) &&  // else never written
+           (!versions_ || versions_->resolves(versionId));
+}
+
 bool TestCache::reread() {
     LockedFile file;
     if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
@@ -36,68 +46,129 @@ bool TestCache::reread() {
     const std::int64_t size = file.size();
     if (!stamp || size < 0) return false;
     spareBuffer_.resize(static_cast<std::size_t>(size));
-    unsigned char* data = spareBuffer_.data();
-    std::int64_t count = 0;
-    if (size >= 4) {
-        if (!file.readAt(0, data, 4)) return false;
-        count = getI32(data);
-    }
+    if (size > 0 && !file.readAt(0, spareBuffer_.data(), static_cast<std::size_t>(size))) return false;
+    file.close();
+
+    std::int64_t count = size >= 4 ? getI32(spareBuffer_.data()) : 0;
     constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
     // Slots past the end were never written: a number was drawn, the test aborted.
-    count = std::clamp<std::int64_t>(count, 0, (size - 4) / kSize);
+    count = std::clamp<std::int64_t>(count, 0, size >= 4 ? (size - 4) / kSize : 0);
+
+    buffer_.swap(spareBuffer_);  // spareBuffer_ now holds the previous content
+    const std::int64_t oldSlots = slots_;
+    slots_ = count;
+    added_.clear();
+    stamp_ = stamp;
+    // Another copy usually added a test or saved one in place: patch the index
+    // for the slots that differ instead of regrouping every test.
+    if (!byPatient_.empty() && patch(spareBuffer_, oldSlots)) return true;
     valid_.resize(static_cast<std::size_t>(count));
-    // Counts per patientId while reading, for ids 0 .. limit; others go the sparse way.
+    for (std::int64_t i = 0; i < count; ++i) valid_[static_cast<std::size_t>(i)] = valid(buffer_.data(), i);
+    rebuild();
+    return true;
+}
+
+bool TestCache::patch(const std::vector<unsigned char>& old, std::int64_t oldSlots) {
+    if (start_.empty() || slots_ < oldSlots) return false;  // sparse ids or a shrunk file
+    constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
+    constexpr std::size_t kMaxInserts = 4096;
+    std::vector<std::uint64_t> inserts;  // (patientId, slot), both below 2^32
+    auto consider = [&](std::int64_t i, bool wasValid) {
+        const bool now = valid(buffer_.data(), i);
+        const std::int32_t patientId = getI32(buffer_.data() + 4 + i * kSize);
+        if (wasValid) return now && patientId == getI32(old.data() + 4 + i * kSize);
+        if (now) {
+            if (patientId < 0 || patientId > maxId_ + 1024 || inserts.size() >= kMaxInserts) return false;
+            inserts.push_back(static_cast<std::uint64_t>(patientId) << 32 | static_cast<std::uint64_t>(i));
+        }
+        return true;
+    };
+    // Whole blocks compared first: a handful of slots differ in a large file.
+    constexpr std::int64_t kBlock = 240;  // slots per comparison
+    for (std::int64_t from = 0; from < oldSlots; from += kBlock) {
+        const std::int64_t upto = std::min(oldSlots, from + kBlock);
+        const std::size_t offset = static_cast<std::size_t>(4 + from * kSize);
+        if (std::memcmp(buffer_.data() + offset, old.data() + offset, static_cast<std::size_t>((upto - from) * kSize)) == 0)
+            continue;
+        for (std::int64_t i = from; i < upto; ++i)
+            if (std::memcmp(buffer_.data() + 4 + i * kSize, old.data() + 4 + i * kSize, kSize) != 0 &&
+                !consider(i, valid_[static_cast<std::size_t>(i)]))
+                return false;
+    }
+    for (std::int64_t i = oldSlots; i < slots_; ++i)
+        if (!consider(i, false)) return false;
+    valid_.resize(static_cast<std::size_t>(slots_), 0);
+    if (inserts.empty()) return true;
+
+    std::sort(inserts.begin(), inserts.end());
+    const std::int64_t hi = std::max<std::int64_t>(maxId_, static_cast<std::int64_t>(inserts.back() >> 32));
+    // Where each new slot goes: after the patient's earlier slots, so file order holds.
+    std::vector<std::size_t> at(inserts.size());
+    for (std::size_t k = 0; k < inserts.size(); ++k) {
+        const auto id = static_cast<std::size_t>(inserts[k] >> 32);
+        const auto slot = static_cast<std::uint32_t>(inserts[k]);
+        if (static_cast<std::int64_t>(id) > maxId_) {
+            at[k] = byPatient_.size();
+            continue;
+        }
+        const auto first = byPatient_.begin() + start_[id], last = byPatient_.begin() + start_[id + 1];
+        at[k] = static_cast<std::size_t>(std::upper_bound(first, last, slot) - byPatient_.begin());
+    }
+    for (std::size_t k = 0; k < inserts.size(); ++k) valid_[static_cast<std::uint32_t>(inserts[k])] = 1;
+    // Shift the runs between insertion points back, from the end, in place.
+    std::size_t end = byPatient_.size();
+    byPatient_.resize(end + inserts.size());
+    for (std::size_t k = inserts.size(); k-- > 0;) {
+        std::copy_backward(byPatient_.begin() + at[k], byPatient_.begin() + end, byPatient_.begin() + end + k + 1);
+        byPatient_[at[k] + k] = static_cast<std::uint32_t>(inserts[k]);
+        end = at[k];
+    }
+    start_.resize(static_cast<std::size_t>(hi + 2), start_.empty() ? 0 : start_.back());
+    std::size_t k = 0, shift = 0;
+    for (std::int64_t id = 0; id <= hi + 1; ++id) {
+        start_[static_cast<std::size_t>(id)] += static_cast<std::uint32_t>(shift);
+        while (k < inserts.size() && static_cast<std::int64_t>(inserts[k] >> 32) == id) ++k, ++shift;
+    }
+    maxId_ = hi;
+    validCount_ = byPatient_.size();
+    return true;
+}
+
+void TestCache::rebuild() {
+    const std::int64_t count = slots_;
+    constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
+    const unsigned char* base = buffer_.data() + 4;
+    // Ids are handed out in sequence: a counting sort over 0 .. limit, else the sparse way.
     const std::int64_t limit = 4 * count + 1024;
     std::fill(counts_.begin(), counts_.end(), 0);
     bool dense = true;
     std::int64_t kept = 0, hi = -1;
-    const VersionLookup* versions = versions_;
-    // Large reads, each sifted while it is still in the processor's cache.
-    constexpr std::int64_t kChunk = 8192;
-    for (std::int64_t from = 0; from < count;) {
-        const std::int64_t upto = std::min(count, from + kChunk);
-        const std::int64_t offset = 4 + from * kSize;
-        if (!file.readAt(offset, data + offset, static_cast<std::size_t>((upto - from) * kSize))) return false;
-        for (std::int64_t i = from; i < upto; ++i) {
-            const unsigned char* p = data + 4 + i * kSize;
-            const std::int32_t patientId = getI32(p);
-            const std::int32_t versionId = getI32(p + 13);
-            std::uint64_t date;
-            std::memcpy(&date, p + 4, 8);
-            const bool ok = ((patientId | versionId | p[12]) != 0 || date != 0) &&  // else never written
-                            (!versions || versions->resolves(versionId));
-            valid_[static_cast<std::size_t>(i)] = ok;
-            if (!ok) continue;
-            ++kept;
-            if (!dense) continue;
-            if (patientId < 0 || patientId >= limit) {
-                dense = false;
-                continue;
-            }
-            if (static_cast<std::size_t>(patientId) + 1 >= counts_.size())
-                counts_.resize(std::max<std::size_t>(2 * counts_.size(), static_cast<std::size_t>(patientId) + 2), 0);
-            ++counts_[static_cast<std::size_t>(patientId) + 1];
-            hi = std::max<std::int64_t>(hi, patientId);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!valid_[static_cast<std::size_t>(i)]) continue;
+        ++kept;
+        if (!dense) continue;
+        const std::int32_t patientId = getI32(base + i * kSize);
+        if (patientId < 0 || patientId >= limit) {
+            dense = false;
+            continue;
         }
-        from = upto;
+        if (static_cast<std::size_t>(patientId) + 1 >= counts_.size())
+            counts_.resize(std::max<std::size_t>(2 * counts_.size(), static_cast<std::size_t>(patientId) + 2), 0);
+        ++counts_[static_cast<std::size_t>(patientId) + 1];
+        hi = std::max<std::int64_t>(hi, patientId);
     }
-    file.close();
-
-    buffer_.swap(spareBuffer_);
-    added_.clear();
     validCount_ = static_cast<std::size_t>(kept);
     byPatient_.resize(validCount_);
-    stamp_ = stamp;
     if (kept == 0) {
         start_.clear();
         keys_.clear();
         minId_ = 0;
         maxId_ = -1;
-        return true;
+        return;
     }
     if (!dense) {
         groupSparse(count);
-        return true;
+        return;
     }
     keys_.clear();
     minId_ = 0;
@@ -106,11 +177,9 @@ bool TestCache::reread() {
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     // counts_ becomes the write position of each patient.
     std::copy(start_.begin(), start_.end() - 1, counts_.begin());
-    const unsigned char* base = buffer_.data() + 4;
     for (std::int64_t i = 0; i < count; ++i)
         if (valid_[static_cast<std::size_t>(i)])
             byPatient_[counts_[static_cast<std::size_t>(getI32(base + i * kSize))]++] = static_cast<std::uint32_t>(i);
-    return true;
 }
 
 // Negative or widely spread ids: sort (key, slot) pairs, the slot keeping file order.

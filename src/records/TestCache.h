@@ -39,6 +39,12 @@ public:
 private:
     TestRecord slot(std::uint32_t index) const;
     bool reread();
+    bool valid(const unsigned char* data, std::int64_t slot) const;
+    // Index rebuilt from scratch over buffer_ and valid_.
+    void rebuild();
+    // Index patched for the slots that changed since the last read; false when
+    // the change is not one of new tests only (the caller then rebuilds).
+    bool patch(const std::vector<unsigned char>& old, std::int64_t oldSlots);
     void groupSparse(std::int64_t slots);
 
     Env env_;
@@ -58,7 +64,8 @@ private:
     std::size_t validCount_ = 0;
     // A reread fills these and swaps them in only when it succeeded.
     std::vector<unsigned char> spareBuffer_;
-    std::vector<unsigned char> valid_;  // per slot of spareBuffer_
+    std::int64_t slots_ = 0;            // whole slots in buffer_
+    std::vector<unsigned char> valid_;  // per slot of buffer_
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
 };

@@ -588,3 +588,16 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
     EXPECT_EQ(i32At(w.pat(), 8), 2 * kEach);
     EXPECT_EQ(counterOf(w), 2 * kEach);
 }
+
+TEST(DatabaseUpgrade, ExistingBackupsAreNeverOverwritten) {
+    World w;
+    oldestDatabase(w);
+    w.dir.write("Patients.dat.bak", "first backup");
+    w.dir.write("Tests.dat.bak", "first tests backup");
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_EQ(w.dir.read("Patients.dat.bak"), "first backup");
+    EXPECT_EQ(w.dir.read("Tests.dat.bak"), "first tests backup");
+    EXPECT_EQ(i32At(w.dir.read("TORV-tst.dat"), 0), 3);
+    EXPECT_EQ(doc.patients().size(), 2u);
+}

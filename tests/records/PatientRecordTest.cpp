@@ -373,3 +373,56 @@ TEST(TestCache, EmptyAndAllUnwrittenFilesHoldNoTests) {
         EXPECT_EQ(cache.maxPatientId(), -1);
     }
 }
+
+// A reread after another copy's change patches the index; it must group every
+// test exactly as a cache that reads the file from scratch.
+TEST(TestCache, ChangedFileGroupsLikeAFreshRead) {
+    World w;
+    Bytes initial;
+    initial.i32(9);
+    for (int i = 0; i < 6; ++i) initial.raw(testRecord(i % 3, 10 + i, 0x81, 1));
+    initial.zeros(17);  // slot 6 drawn, not yet written
+    w.dir.write("TORV-tst.dat", initial);
+    TestCache cache(w.env(), nullptr);
+    cache.refresh();
+
+    struct Change {
+        const char* what;
+        std::string file;
+    };
+    auto slots = [](std::initializer_list<std::string> records, int count) {
+        Bytes b;
+        b.i32(count);
+        for (const auto& r : records) b.raw(r);
+        return std::string(b);
+    };
+    const std::string s0 = testRecord(0, 10, 0x81, 1), s1 = testRecord(1, 11, 0x81, 1), s2 = testRecord(2, 12, 0x81, 1),
+                      s3 = testRecord(0, 13, 0x81, 1), s4 = testRecord(1, 14, 0x81, 1), s5 = testRecord(2, 15, 0x81, 1);
+    const std::string unwritten(17, '\0');
+    const Change changes[] = {
+        {"the drawn slot written for an early patient", slots({s0, s1, s2, s3, s4, s5, testRecord(0, 16, 0x81, 1)}, 9)},
+        {"tests appended for a new and an old patient",
+         slots({s0, s1, s2, s3, s4, s5, testRecord(0, 16, 0x81, 1), testRecord(7, 17, 0x81, 1), testRecord(1, 18, 0x81, 1)}, 9)},
+        {"a test resumed and saved in place",
+         slots({s0, testRecord(1, 11, 0x85, 1), s2, s3, s4, s5, testRecord(0, 16, 0x81, 1), testRecord(7, 17, 0x81, 1),
+                testRecord(1, 18, 0x81, 1)}, 9)},
+        {"a slot moved to another patient (damage)",
+         slots({s0, testRecord(2, 11, 0x85, 1), s2, s3, s4, s5, testRecord(0, 16, 0x81, 1), testRecord(7, 17, 0x81, 1),
+                testRecord(1, 18, 0x81, 1)}, 9)},
+        {"the file shrunk", slots({s0, s1, unwritten, s3}, 4)},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        w.dir.write("TORV-tst.dat", c.file);
+        cache.refresh();
+        TestCache fresh(w.env(), nullptr);
+        fresh.refresh();
+        EXPECT_EQ(cache.size(), fresh.size());
+        for (int id = -1; id <= 8; ++id) {
+            const auto got = cache.testsOf(id), want = fresh.testsOf(id);
+            EXPECT_EQ(ids(got), ids(want)) << "patient " << id;
+            for (std::size_t k = 0; k < std::min(got.size(), want.size()); ++k)
+                EXPECT_EQ(got[k].sectionsCompleted, want[k].sectionsCompleted);
+        }
+    }
+}

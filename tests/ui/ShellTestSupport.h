@@ -70,6 +70,8 @@ inline std::string enterNewDataFolder(const std::string& root, bool withPassword
     const std::string folder = root + "/data" + std::to_string(++counter) + "/";
     std::filesystem::create_directories(folder);
     if (withPassword && !torv::StorePassword(folder, password, nullptr)) std::abort();
+    // An installed data folder holds an empty tests file.
+    if (withPassword && !torv::writeFileAtomic(folder + "TORV-tst.dat", {0, 0, 0, 0})) std::abort();
     if (chdir(folder.c_str()) != 0) std::abort();
     return folder;
 }

@@ -205,6 +205,8 @@ private slots:
             d->findChild<QLineEdit*>("1009")->setText("Anna");
             QVERIFY(clickButton(d, "OK"));
         });
+        QApplication::setActiveWindow(frame_);
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
         QTest::keyClick(frame_, Qt::Key_I, Qt::ControlModifier);
         QTRY_VERIFY(driver.done());
         QCOMPARE(listedNames(list()), std::vector<QString>{"Smith, Anna"});
