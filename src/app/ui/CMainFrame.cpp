@@ -114,7 +114,7 @@ constexpr int kListWidth = 200;
 }  // namespace
 
 CMainFrame::CMainFrame(Context context, QWidget* parent)
-    : QMainWindow(parent), context_(std::move(context)), printer_(std::make_unique<QPrinter>()) {
+    : QMainWindow(parent), context_(std::move(context)) {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Corvel's TORV"));
     setWindowIcon(QIcon(QStringLiteral(":/torv/torv.png")));
@@ -357,8 +357,13 @@ void CMainFrame::layoutPanes() {
     list_->header()->resizeSection(0, kListWidth);
 }
 
+QPrinter& CMainFrame::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 void CMainFrame::printSetup() {
-    QPageSetupDialog dialog(printer_.get(), this);
+    QPageSetupDialog dialog(&printer(), this);
     dialog.exec();
 }
 

@@ -56,7 +56,8 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* sortContextMenu() const { return sortPopup_; }
     // The printer of the whole run: Print Setup sets it up, print jobs use it.
-    QPrinter& printer() { return *printer_; }
+    // Made on first use; asking the print system costs start-up time.
+    QPrinter& printer();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

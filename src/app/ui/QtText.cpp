@@ -1,13 +1,25 @@
 #include "app/ui/QtText.h"
 
 #include <QList>
+#include <array>
 
 #include "platform/Text1252.h"
 
 namespace torv::ui {
 
 QString fromWin1252(const std::string& text) {
-    return QString::fromStdString(cp1252ToUtf8(text));
+    // Every Windows-1252 byte maps to one UTF-16 unit: a table beats the
+    // round trip through UTF-8 on lists of many thousands of names.
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* data = out.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        data[i] = QChar(table[static_cast<unsigned char>(text[i])]);
+    return out;
 }
 
 std::string toWin1252(const QString& text) {

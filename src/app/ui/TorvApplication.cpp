@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QStandardPaths>
 #include <clocale>
 #include <filesystem>
@@ -94,6 +95,9 @@ std::optional<int> TorvApplication::startUp() {
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;
     frame_ = std::make_unique<CMainFrame>(std::move(context));
+    // Without a window manager nobody maximises: start at the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     frame_->repaint();
     help_.initialise();
