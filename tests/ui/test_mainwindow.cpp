@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSettings>
@@ -20,7 +22,9 @@
 
 #include "ShellTestSupport.h"
 #include "app/SettingsNames.h"
+#include "app/ui/AboutDialog.h"
 #include "app/ui/CLUMOView.h"
+#include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
@@ -332,6 +336,47 @@ private slots:
             QCOMPARE(tree->height(), std::max(view->height() - 145, 46));
         }
         QCOMPARE(list()->model()->headerData(0, Qt::Horizontal).toString(), QString("Patient List"));
+    }
+
+    // About, Change Password and Print Setup open their dialogs; the printer
+    // set up is the one kept for later print jobs.
+    void frameCommandsOpenTheirDialogs() {
+        start();
+        ModalDriver driver;
+        QString aboutTitle, aboutText;
+        bool aboutIcon = false;
+        driver.onDialog<torv::ui::AboutDialog>([&](torv::ui::AboutDialog* d) {
+            aboutTitle = d->windowTitle();
+            aboutText = d->findChild<QLabel*>("aboutVersion")->text();
+            aboutIcon = !d->findChild<QLabel*>("aboutIcon")->pixmap().isNull();
+            QVERIFY(clickButton(d, "OK"));
+        });
+        frame_->execute(Command::About);
+        QVERIFY(driver.done());
+        QCOMPARE(aboutTitle, QString("About Corvel's TORV"));
+        QCOMPARE(aboutText, QString("Corvel's TORV Version 1.3"));
+        QVERIFY(aboutIcon);
+
+        bool changePasswordShown = false;
+        driver.onDialog<torv::ui::ChangePasswordDialog>([&](torv::ui::ChangePasswordDialog* d) {
+            changePasswordShown = true;
+            d->reject();
+        });
+        QApplication::setActiveWindow(frame_);
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
+        QTest::keyClick(frame_, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(driver.done());
+        QVERIFY(changePasswordShown);
+
+        QPrinter* used = nullptr;
+        driver.onDialog<QPageSetupDialog>([&](QPageSetupDialog* d) {
+            used = d->printer();
+            d->reject();
+        });
+        frame_->execute(Command::PrintSetup);
+        QVERIFY(driver.done());
+        QCOMPARE(used, &frame_->printer());
+        QVERIFY(driver.unexpected.empty());
     }
 
     void toolbarAndStatusBarToggle() {
