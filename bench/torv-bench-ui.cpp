@@ -1,6 +1,6 @@
-// Start-up to the shown main window with 10,000 patients, and the patient
-// list rebuilt for 100,000, each against the bare Qt equivalent in the same
-// run. Prints medians as "key: value" lines. Run with QT_QPA_PLATFORM=offscreen.
+// Start-up to the shown main window with 10,000 patients (each sample a
+// launched process, the password typed in-process), and the patient list
+// rebuilt for 100,000, each against the bare Qt equivalent in the same run. Prints medians as "key: value" lines. Run with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QCollator>
 #include <QElapsedTimer>
@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QIcon>
+#include <QScreen>
 #include <QStringListModel>
 #include <QTimer>
 #include <QWindow>
@@ -18,7 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include "app/Password.h"
@@ -124,35 +129,68 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double startTorv(const std::string& folder) {
-    if (chdir(folder.c_str()) != 0) std::abort();
-    QElapsedTimer t;
-    t.start();
-    torv::ui::TorvApplication app({QStringLiteral("TORV")});
-    scriptPassword();
-    if (app.startUp().has_value()) std::abort();
-    untilExposed(app.mainFrame());
-    const double ms = msSince(t);
-    app.mainFrame()->close();
-    QApplication::processEvents();
-    return ms;
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-double startBare(const std::string& folder) {
-    if (chdir(folder.c_str()) != 0) std::abort();
-    QElapsedTimer t;
-    t.start();
-    torv::ui::QtUi ui;
-    {
-        torv::ui::PasswordDialog dialog(QStringLiteral("Please enter your password:"), folder, ui);
+// Child side of one start-up sample: the process is what a user launches, so
+// the figure runs from exec to the exposed main window and holds the loading
+// of Qt and the platform plug-in for both contenders alike.
+[[noreturn]] void childStart(int argc, char* argv[], bool torv) {
+    QApplication qapp(argc, argv);
+    QWidget* shown = nullptr;
+    std::unique_ptr<torv::ui::TorvApplication> app;
+    std::unique_ptr<QMainWindow> bare;
+    if (torv) {
+        std::setlocale(LC_NUMERIC, "C");
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/torv/torv.png")));
+        app = std::make_unique<torv::ui::TorvApplication>(QApplication::arguments());
         scriptPassword();
-        if (dialog.exec() != QDialog::Accepted) std::abort();
+        if (app->startUp().has_value()) _exit(3);
+        shown = app->mainFrame();
+    } else {
+        bare = std::make_unique<QMainWindow>();
+        bare->setWindowTitle(QStringLiteral("Corvel's TORV"));
+        if (QScreen* screen = QGuiApplication::primaryScreen()) bare->setGeometry(screen->availableGeometry());
+        bare->showMaximized();
+        shown = bare.get();
     }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Corvel's TORV"));
-    window.showMaximized();
-    untilExposed(&window);
-    return msSince(t);
+    untilExposed(shown);
+    const std::int64_t done = monotonicNs();
+    std::printf("%lld\n", static_cast<long long>(done));
+    std::fflush(stdout);
+    _exit(0);  // teardown is not part of start-up
+}
+
+// Milliseconds from launching a child in `mode` to its main window exposed.
+double launch(const char* mode, const std::string& folder) {
+    int out[2];
+    if (pipe(out) != 0) std::abort();
+    const std::int64_t start = monotonicNs();
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(folder.c_str()) != 0) _exit(4);
+        execl("/proc/self/exe", "torv-bench-ui", "--child", mode, static_cast<char*>(nullptr));
+        _exit(5);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+        std::fprintf(stderr, "start-up child %s failed\n", mode);
+        std::exit(1);
+    }
+    return static_cast<double>(std::stoll(text) - start) / 1e6;
 }
 
 // Settings that keep the sort order in memory.
@@ -175,6 +213,7 @@ void settle(QWidget* view) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc >= 3 && std::string(argv[1]) == "--child") childStart(argc, argv, std::string(argv[2]) == "torv");
     bool quick = false;
     for (int i = 1; i < argc; ++i) quick = quick || std::string(argv[i]) == "--quick";
     const std::string root = makeTempDir();
@@ -188,11 +227,11 @@ int main(int argc, char* argv[]) {
 
     const std::string small = makeDataFolder(root, 10000);
     std::vector<double> startup, bareStartup;
-    startTorv(small);  // warm-up: fonts, plug-ins, caches
-    startBare(small);
+    launch("torv", small);  // warm-up: page cache for libraries, fonts and data
+    launch("bare", small);
     for (int i = 0; i < startRuns; ++i) {
-        startup.push_back(startTorv(small));
-        bareStartup.push_back(startBare(small));
+        startup.push_back(launch("torv", small));
+        bareStartup.push_back(launch("bare", small));
     }
 
     const std::string large = makeDataFolder(root, 100000);

@@ -38,6 +38,11 @@ struct PatientRecord {
     // A new patient: lastActivity now, QWL type 2, every score -1.
     PatientRecord(std::int32_t id, Clock& clock);
     virtual ~PatientRecord() = default;
+    // Declared so the virtual destructor does not turn every move into a copy.
+    PatientRecord(const PatientRecord&) = default;
+    PatientRecord(PatientRecord&&) noexcept = default;
+    PatientRecord& operator=(const PatientRecord&) = default;
+    PatientRecord& operator=(PatientRecord&&) noexcept = default;
 
     std::string FullName() const;
     std::string GenderText() const;

@@ -25,7 +25,27 @@ TestRecord TestCache::slot(std::uint32_t index) const {
 void TestCache::refresh() {
     const auto now = fileStamp(path());
     if (now && stamp_ && *now == *stamp_) return;
+    // A data folder without a tests file has no tests yet: that is no error
+    // to ask about on every look at a patient.
+    if (!now && !fileExists(path())) {
+        clear();
+        return;
+    }
     reread();
+}
+
+void TestCache::clear() {
+    stamp_.reset();
+    buffer_.clear();
+    slots_ = 0;
+    valid_.clear();
+    byPatient_.clear();
+    start_.clear();
+    keys_.clear();
+    minId_ = 0;
+    maxId_ = -1;
+    validCount_ = 0;
+    added_.clear();
 }
 
 bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {

@@ -39,6 +39,7 @@ public:
 private:
     TestRecord slot(std::uint32_t index) const;
     bool reread();
+    void clear();
     bool valid(const unsigned char* data, std::int64_t slot) const;
     // Index rebuilt from scratch over buffer_ and valid_.
     void rebuild();

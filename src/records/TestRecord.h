@@ -21,7 +21,12 @@ struct TestRecord {
     bool valid = false;  // memory only
     int mode = 0;        // 0 not recorded, 1 oral, 2 computer
 
+    TestRecord() = default;
     virtual ~TestRecord() = default;
+    TestRecord(const TestRecord&) = default;
+    TestRecord(TestRecord&&) noexcept = default;
+    TestRecord& operator=(const TestRecord&) = default;
+    TestRecord& operator=(TestRecord&&) noexcept = default;
 
     bool IsResumable() const { return sectionsCompleted < 5; }
     // Rewrites the 17 bytes at 4 + 17 * testId of the tests file.

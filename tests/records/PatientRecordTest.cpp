@@ -426,3 +426,19 @@ TEST(TestCache, ChangedFileGroupsLikeAFreshRead) {
         }
     }
 }
+
+TEST(TestCache, MissingTestsFileMeansNoTestsWithoutAsking) {
+    World w;
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(1, 10, 0x85, 1)));
+    TestCache cache(w.env(), nullptr);
+    cache.refresh();
+    ASSERT_EQ(cache.testsOf(1).size(), 1u);
+    ASSERT_EQ(::unlink(w.dir.file("TORV-tst.dat").c_str()), 0);
+    for (int i = 0; i < 3; ++i) cache.refresh();
+    EXPECT_TRUE(cache.testsOf(1).empty());
+    EXPECT_TRUE(w.ui.messages.empty());
+    // The first test of the folder is seen as soon as the file appears.
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(1, 10, 0x85, 1)));
+    cache.refresh();
+    EXPECT_EQ(cache.testsOf(1).size(), 1u);
+}

@@ -99,7 +99,7 @@ std::optional<int> TorvApplication::startUp() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
-    frame_->repaint();
+    frame_->update();
     help_.initialise();
     return std::nullopt;
 }
