@@ -27,7 +27,8 @@ SplashScreen::SplashScreen(const QPixmap& picture, QWidget* owner)
     QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->geometry().center() - rect().center());
     qApp->installEventFilter(this);
-    QTimer::singleShot(kShowMs, this, &SplashScreen::dismiss);
+    // Coarse timers may fire up to 5% early; the splash stays its full time.
+    QTimer::singleShot(kShowMs, Qt::PreciseTimer, this, &SplashScreen::dismiss);
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {

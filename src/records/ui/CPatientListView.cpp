@@ -56,6 +56,8 @@ CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidg
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
+    // The column fills the 200-pixel pane exactly; a frame would add a scroll bar.
+    setFrameShape(QFrame::NoFrame);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
