@@ -13,7 +13,8 @@ TestTreeLines testTreeLines(const TestRecord& test, const VersionLookup& version
     // version name come from outside and may hold '%'.
     lines.text = "TORV Administered " + locale.formatDateTime(test.administered.value()) + ", " +
                  (name ? *name : std::string("Error!")) + " Version.";
-    if (!test.valid || !versions.resolves(test.versionId))
+    // Without a named version there is no content to read section lines from.
+    if (!test.valid || !name || !versions.resolves(test.versionId))
         lines.children.push_back("Failed to read lanuage file.");
     return lines;
 }

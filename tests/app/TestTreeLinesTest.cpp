@@ -51,7 +51,9 @@ TEST(TestTreeLines, UnreadableTestsSayTheLanguageFileFailed) {
     } cases[] = {
         {"version unknown", 4, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
         {"record not valid", 1, false, "TORV Administered 3/9/2024 14:05, English Verbal Version."},
+        {"version without content", 2, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
     };
+    versions.known[2] = std::nullopt;
     for (const Case& c : cases) {
         const TestTreeLines lines = testTreeLines(test(c.version, c.valid), versions, locale);
         EXPECT_EQ(lines.text, c.text) << c.name;

@@ -193,23 +193,23 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::buildCommands() {
     sortGroup_ = new QActionGroup(this);
     sortGroup_->setExclusive(true);
-    for (const CommandSpec& spec : kCommands) {
-        QString text = QString::fromLatin1(spec.text);
+    for (const CommandSpec& entry : kCommands) {
+        QString text = QString::fromLatin1(entry.text);
         QString shortcut;
         if (const int tab = text.indexOf('\t'); tab >= 0) {
             shortcut = text.mid(tab + 1);
             text.truncate(tab);
         }
         auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(spec.text).section('\t', 0, 0).remove('&'));
+        a->setObjectName(QString::fromLatin1(entry.text).section('\t', 0, 0).remove('&'));
         if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
-        if (spec.prompt) {
-            const QString prompt = QString::fromLatin1(spec.prompt);
+        if (entry.prompt) {
+            const QString prompt = QString::fromLatin1(entry.prompt);
             a->setStatusTip(prompt.section('\n', 0, 0));
             a->setToolTip(prompt.section('\n', 1));
         }
-        if (spec.picture) a->setIcon(QIcon(QString::fromLatin1(spec.picture)));
-        const Command command = spec.command;
+        if (entry.picture) a->setIcon(QIcon(QString::fromLatin1(entry.picture)));
+        const Command command = entry.command;
         switch (command) {
         case Command::ViewToolbar:
         case Command::ViewStatusBar:
