@@ -151,6 +151,14 @@ std::int64_t monotonicNs() {
         if (app->startUp().has_value()) _exit(3);
         shown = app->mainFrame();
     } else {
+        // Started the same way: the same scripted password first, then an
+        // empty main window where ours loads the patients and builds its views.
+        torv::ui::QtUi ui;
+        {
+            torv::ui::PasswordDialog password(QStringLiteral("Please enter your password:"), ".", ui);
+            scriptPassword();
+            if (password.exec() != QDialog::Accepted) _exit(3);
+        }
         bare = std::make_unique<QMainWindow>();
         bare->setWindowTitle(QStringLiteral("Corvel's TORV"));
         if (QScreen* screen = QGuiApplication::primaryScreen()) bare->setGeometry(screen->availableGeometry());
