@@ -103,23 +103,31 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
                              count, static_cast<long long>(whole)));
         records = whole;
     }
-    // One read for the whole list: the file is read on every change.
-    const auto bytes = static_cast<std::size_t>(records * kRecordSize);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes ? bytes : 1]);
-    if (records > 0 && file.readUpTo(kHeaderSize, buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
-        return false;
-    patients_.clear();
-    patients_.reserve(static_cast<std::size_t>(records));
+    // Read in blocks through one cache-sized buffer: the file is read on every
+    // change, and a buffer the size of the file costs more in fresh pages
+    // than the few extra reads do.
+    constexpr std::int64_t kBlockRecords = 256;
+    const std::unique_ptr<unsigned char[]> buffer(
+        new unsigned char[static_cast<std::size_t>(std::min(records, kBlockRecords) * kRecordSize + 1)]);
+    std::vector<PatientRecord> loaded;
+    loaded.reserve(static_cast<std::size_t>(records));
     long long firstDamaged = -1, damagedCount = 0;
-    for (std::int64_t i = 0; i < records; ++i) {
-        bool damaged = false;
-        patients_.push_back(PatientRecord::decode(buffer.get() + i * kRecordSize, &damaged));
-        patients_.back().cache = cache_.get();
-        if (damaged) {
-            if (firstDamaged < 0) firstDamaged = i;
-            ++damagedCount;
+    for (std::int64_t first = 0; first < records; first += kBlockRecords) {
+        const std::int64_t n = std::min(kBlockRecords, records - first);
+        const auto bytes = static_cast<std::size_t>(n * kRecordSize);
+        if (file.readUpTo(kHeaderSize + first * kRecordSize, buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
+            return false;
+        for (std::int64_t i = 0; i < n; ++i) {
+            bool damaged = false;
+            PatientRecord& p = loaded.emplace_back(PatientRecord::decode(buffer.get() + i * kRecordSize, &damaged));
+            p.cache = cache_.get();
+            if (damaged) {
+                if (firstDamaged < 0) firstDamaged = first + i;
+                ++damagedCount;
+            }
         }
     }
+    patients_ = std::move(loaded);
     if (damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
                              "Values that cannot be read are shown as unknown.",

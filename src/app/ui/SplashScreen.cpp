@@ -14,6 +14,10 @@ SplashScreen* SplashScreen::showSplash(QWidget* owner) {
     auto* splash = new SplashScreen(picture, owner);
     splash->show();
     splash->raise();
+    // The splash's exposure marks its owner as on screen too, though the
+    // owner is not shown yet: it would then paint at a size it is about to
+    // lose and paint again when it really shows.
+    if (owner && !owner->isVisible()) owner->setAttribute(Qt::WA_Mapped, false);
     return splash;
 }
 

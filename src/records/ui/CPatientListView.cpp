@@ -4,13 +4,36 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <algorithm>
+#include <array>
 
 #include "app/PatientListOrder.h"
 #include "app/SettingsNames.h"
-#include "app/ui/QtText.h"
+#include "platform/Text1252.h"
 #include "records/REDURAri.h"
 
 namespace torv::ui {
+
+namespace {
+
+// The list's text of a patient, as fromWin1252(p.FullName()) but built in
+// one piece: the list converts every name on every rebuild.
+QString listName(const PatientRecord& p) {
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    const std::size_t last = p.lastName.size(), first = p.firstName.size();
+    QString out(static_cast<qsizetype>(last + 2 + first), Qt::Uninitialized);
+    QChar* data = out.data();
+    for (char c : p.lastName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    *data++ = QLatin1Char(',');
+    *data++ = QLatin1Char(' ');
+    for (char c : p.firstName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+}  // namespace
 
 int PatientListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(names_.size());
@@ -93,10 +116,10 @@ void CPatientListView::rebuild() {
         names.push_back(QStringLiteral("No Patients!"));
         order.push_back(-1);
     } else {
-        std::vector<QString> byPatient(patients.size());
-        for (int i : order) byPatient[static_cast<std::size_t>(i)] = fromWin1252(patients[static_cast<std::size_t>(i)].FullName());
         auto at = [&](int i) -> const PatientRecord& { return patients[static_cast<std::size_t>(i)]; };
         if (patientSort_ == 1) {
+            std::vector<QString> byPatient(patients.size());
+            for (int i : order) byPatient[static_cast<std::size_t>(i)] = listName(at(i));
             QCollator collator;
             collator.setCaseSensitivity(Qt::CaseInsensitive);
             std::vector<QCollatorSortKey> keys;
@@ -110,15 +133,21 @@ void CPatientListView::rebuild() {
                 return keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(a)])].compare(
                            keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(b)])]) < 0;
             });
-        } else if (patientSort_ == 2) {
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return lessByPatientId(at(a), at(b)); });
-        } else if (patientSort_ == 3) {
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return lessByLastActivity(at(a), at(b)); });
+            names.reserve(order.size());
+            for (int i : order) names.push_back(std::move(byPatient[static_cast<std::size_t>(i)]));
+        } else {
+            // The file is in number order as a rule: a stable sort of sorted
+            // input leaves it as it is, so one pass tells whether to sort.
+            auto sortBy = [&](auto less) {
+                auto byRecord = [&](int a, int b) { return less(at(a), at(b)); };
+                if (!std::is_sorted(order.begin(), order.end(), byRecord))
+                    std::stable_sort(order.begin(), order.end(), byRecord);
+            };
+            if (patientSort_ == 2) sortBy(lessByPatientId);
+            else if (patientSort_ == 3) sortBy(lessByLastActivity);
+            names.reserve(order.size());
+            for (int i : order) names.push_back(listName(at(i)));
         }
-        names.reserve(order.size());
-        for (int i : order) names.push_back(std::move(byPatient[static_cast<std::size_t>(i)]));
     }
 
     rebuilding_ = true;
