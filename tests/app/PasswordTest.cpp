@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "app/Password.h"
 #include "app/PasswordDigest.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -92,18 +90,8 @@ TEST(PasswordFile, StoringIntoAFolderThatIsAFileFails) {
 TEST(PasswordFile, FailedWriteKeepsTheOldPassword) {
     TempDir dir;
     dir.write("Password.dat", digestText("Old"));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(StorePassword(dir.folder(), "New", nullptr) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "StorePassword reported success";
+    EXPECT_EQ(testing::underFileSizeLimit(10, [&] { return StorePassword(dir.folder(), "New", nullptr); }), 0)
+        << "StorePassword reported success";
     EXPECT_TRUE(CheckPassword(dir.folder(), "Old", nullptr));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"Password.dat"});
 }

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,6 +14,7 @@
 #include "app/Password.h"
 #include "app/PasswordDigest.h"
 #include "installer/TORVPasswordPlugin.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -150,19 +148,10 @@ TEST_F(Plugin, OutputMd5OnAnEmptyStackReportsTheOpenError) {
 // too) must not leave a partial file behind.
 TEST_F(Plugin, FailedWriteIsReportedAndLeavesNoFile) {
     TempDir dir;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string result = outputMd5(dir.file("Password.dat"), "abc");
-        _exit(result == "Error writing password file." ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong result pushed";
+    EXPECT_EQ(testing::underFileSizeLimit(
+                  10, [&] { return outputMd5(dir.file("Password.dat"), "abc") == "Error writing password file."; }),
+              1)
+        << "wrong result pushed";
     EXPECT_TRUE(dir.entries().empty());
 }
 
