@@ -1,0 +1,83 @@
+// The versions listed in "wls.dat" and their content, read once per run on
+// the first lookup. A version's index is its position in the file; the
+// "CurrentVersion" setting stores an index, test records store the id.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "administration/ContentLists.h"
+#include "records/VersionLookup.h"
+
+namespace torv {
+
+class Settings;
+
+struct TestVersion {
+    std::int32_t id = 0;
+    std::string name;       // Windows-1252
+    std::string listFile;   // relative to the data folder, as written in the file
+    std::string namesFile;
+    std::string groupFile;
+    const WordList* wordList = nullptr;        // null when the file is not a valid word list
+    const PictureList* pictureList = nullptr;  // null when it is not a valid picture list
+};
+
+// "Visual" anywhere in the name (case-sensitive) marks the non-verbal edition.
+bool isPictureVersionName(const std::string& name);
+
+class VersionCatalog final : public VersionLookup {
+public:
+    VersionCatalog(std::string dataFolder, Settings* settings);
+    ~VersionCatalog() override;
+    VersionCatalog(const VersionCatalog&) = delete;
+    VersionCatalog& operator=(const VersionCatalog&) = delete;
+
+    int versionCount() const;
+    const TestVersion* versionAt(int index) const;  // null outside 0 .. count-1
+    // Names of versions 0, 1, 2, ... up to the first empty name (combo boxes).
+    std::vector<std::string> comboNames() const;
+
+    std::int32_t idOfIndex(int index) const;             // 0 when no version has it
+    std::string nameOfId(std::int32_t id) const;         // "Error!" when none has it
+    std::int32_t idOfName(const std::string& name) const;  // 0 when none has it
+    const WordList* wordList(std::int32_t id) const;
+    const PictureList* pictureList(std::int32_t id) const;
+    std::string namesFileOfId(std::int32_t id) const;    // "Names.mnf" when none has it
+    std::string groupFileOfId(std::int32_t id) const;    // empty when none has it
+    bool isPictureVersion(std::int32_t id) const;
+    // The content the sections of a test of this version use: the picture
+    // list for a picture version, else the word list; null when absent.
+    const ContentList* contentOf(std::int32_t id) const;
+
+    int currentVersionIndex() const;  // setting "CurrentVersion", default 0
+    void setCurrentVersionIndex(int index);
+
+    const std::string& dataFolder() const { return dataFolder_; }
+
+    // VersionLookup: an id resolves when its version has a word or picture list.
+    bool resolves(int versionId) const override;
+    std::optional<std::string> name(int versionId) const override;
+
+private:
+    void ensureLoaded() const;
+
+    std::string dataFolder_;
+    Settings* settings_;
+    mutable bool loaded_ = false;
+    mutable std::vector<TestVersion> versions_;
+    // Lists by file name without regard to letter case.
+    mutable std::map<std::string, std::unique_ptr<WordList>> wordLists_;
+    mutable std::map<std::string, std::unique_ptr<PictureList>> pictureLists_;
+};
+
+// One name from the version's names file, drawn with the C library generator
+// (seeded when the administration began); "D.T.M." when the file cannot be
+// read, is empty, or its count does not match the names it holds.
+std::string pickDummyName(const std::string& dataFolder, const std::string& namesFile);
+
+}  // namespace torv
