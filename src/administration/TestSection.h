@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,11 @@ public:
     virtual void readResults(const unsigned char* data, std::size_t size) = 0;
     virtual void readTimes(const unsigned char* data, std::size_t size) = 0;
 
-    // One section: fonts, lock in normal mode, run, unlock, save.
-    SectionOutcome administer(bool fast);
+    // One section: fonts, lock in normal mode, run, save, unlock. `afterSave`
+    // runs once the record is written and before any further screen (the
+    // end-of-part lock), so the caller can store the test's new progress at
+    // the same moment; its false makes the outcome SaveFailed.
+    SectionOutcome administer(bool fast, const std::function<bool()>& afterSave = {});
     bool save();  // false when the record could not be written (Cancel in the file box)
     bool load();  // false when no record of this test is stored
 
@@ -70,6 +74,10 @@ public:
     std::int32_t extraValue() const { return extraValue_; }
 
 protected:
+    // True for the sections whose normal run ends with the end-of-part lock.
+    // administer() shows it after the record is saved, never inside run().
+    virtual bool endsWithLock() const { return false; }
+
     // The common screens; nonzero when broken off.
     int showTitleScreen(const std::string& upper, const std::string& lower);
     int showInstructions(const std::string& body);
@@ -78,6 +86,8 @@ protected:
     void endOfPartLock();
     // The section's content: picture list for picture versions, else word list.
     const ContentList* content() const;
+    double monotonicMs() const;
+    const std::string& text(int i) const;  // of content(); empty without one
 
     SectionContext context_;
     bool loaded_ = false;

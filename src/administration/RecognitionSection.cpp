@@ -1,0 +1,179 @@
+#include "administration/RecognitionSection.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "administration/ContentLists.h"
+#include "administration/Screens.h"
+#include "administration/StudyModel.h"
+#include "administration/TrialModel.h"
+#include "administration/VersionCatalog.h"
+#include "platform/Numbers.h"
+
+namespace torv {
+
+namespace {
+
+// The record holds 20 answers: items beyond the tenth are never asked.
+int usableItems(const WordList* list) {
+    if (!list) return 0;
+    const int count = std::min<int>(list->itemCount, static_cast<int>(list->items.size()));
+    return std::clamp(count, 0, ImmediateRecognitionSection::kMaxPositions / 2);
+}
+
+}  // namespace
+
+ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                                         std::int32_t versionId)
+    : TestSection(context, testId, versionId),
+      itemCount_(usableItems(wordList_)) {
+    responses_.assign(static_cast<std::size_t>(2 * itemCount_), 2);
+}
+
+ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                                         std::int32_t versionId, int correct)
+    : ImmediateRecognitionSection(context, testId, versionId) {
+    for (int p = 0; p < 2 * itemCount_; ++p) responses_[static_cast<std::size_t>(p)] = p < correct ? 0 : 1;
+    savedFromCounts_ = save();
+}
+
+double ImmediateRecognitionSection::percentOf(int count) const {
+    if (itemCount_ <= 0) return -1;
+    return static_cast<double>(count) / itemCount_ * 50;
+}
+
+bool ImmediateRecognitionSection::ensureLoaded() { return loaded_ || load(); }
+
+double ImmediateRecognitionSection::score() {
+    if (!ensureLoaded()) return -1;
+    return percentOf(static_cast<int>(std::count(responses_.begin(), responses_.end(), 0)));
+}
+
+void ImmediateRecognitionSection::writeResults(std::vector<unsigned char>& out) const {
+    for (int p = 0; p < kMaxPositions; ++p)
+        out.push_back(p < static_cast<int>(responses_.size()) ? responses_[static_cast<std::size_t>(p)] : 0);
+}
+
+void ImmediateRecognitionSection::readResults(const unsigned char* data, std::size_t size) {
+    const std::size_t n = std::min(responses_.size(), size);
+    std::copy(data, data + n, responses_.begin());
+}
+
+bool ImmediateRecognitionSection::lookedComputerized() {
+    if (!ensureLoaded()) return false;
+    int changes = 0;
+    for (std::size_t p = 0; p + 1 < responses_.size(); ++p)
+        if (responses_[p] != responses_[p + 1]) ++changes;
+    return changes > changeThreshold();
+}
+
+void ImmediateRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
+    lines.push_back(formatC("%s = %.0lf%%", title(), score()));
+}
+
+int ImmediateRecognitionSection::studyScreen() {
+    if (!wordList_ || !context_.screens) return 1;
+    StudyModel model(*wordList_);
+    const ScreenResult result = context_.screens->studyScreen(model);
+    cursor_ = 0;
+    return result == ScreenResult::Ok ? 0 : 1;
+}
+
+int ImmediateRecognitionSection::trialScreen() {
+    if (!wordList_ || !context_.screens) return 1;
+    std::vector<TrialTexts> texts;
+    for (int p = 0; p < 2 * itemCount_; ++p) {
+        const WordItem& item = wordList_->items[static_cast<std::size_t>(p / 2)];
+        const bool second = p % 2 == 1;
+        texts.push_back({item.word[second ? 1 : 0], item.word[static_cast<std::size_t>(foilWord(second))]});
+    }
+    // The shared list keeps its own order; each screen shuffles anew.
+    WordList ordered = *wordList_;
+    ordered.buildOrder(static_cast<unsigned>(monotonicMs()));
+    TrialModel model(*wordList_, std::move(texts), std::move(ordered.order), responses_, context_.sound,
+                     fastMode_);
+    model.opened(monotonicMs());
+    const ScreenResult result = context_.screens->trialScreen(model);
+    model.closed(monotonicMs());
+    extraValue_ = model.extraValue();
+    cursor_ = model.cursor();
+    return result == ScreenResult::Ok ? 0 : 1;
+}
+
+int ImmediateRecognitionSection::run() {
+    const std::string dummy =
+        context_.catalog ? pickDummyName(context_.catalog->dataFolder(), context_.catalog->namesFileOfId(versionId_))
+                         : std::string("D.T.M.");
+    if (showTitleScreen(dummy, "")) return 1;
+    if (showInstructions(text(2)) || studyScreen()) return 1;
+    if (showInstructions(text(3)) || studyScreen()) return 1;
+    if (showInstructions(text(5)) || trialScreen()) return 1;
+    return 0;  // the end-of-part lock follows once the answers are saved
+}
+
+int ImmediateRecognitionSection::runFast() {
+    if (showTitleScreen(text(4), "")) return 1;
+    return trialScreen();
+}
+
+DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                                     std::int32_t versionId)
+    : ImmediateRecognitionSection(context, testId, versionId) {}
+
+DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                                     std::int32_t versionId, int drCorrect, int agreements,
+                                                     int irCorrect)
+    : DelayedRecognitionSection(context, testId, versionId) {
+    const int n = 2 * itemCount_;
+    // Wrong answers placed where IR was right (the front) and right answers
+    // where IR was wrong (the back) each cost one agreement.
+    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
+    if (x < 0) {
+        if (context_.env.ui)
+            context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
+        return;
+    }
+    for (int p = 0; p < n; ++p) {
+        unsigned char r = 0;
+        if (p < x)
+            r = 1;
+        else if (p < drCorrect)
+            r = 0;
+        else if (p < n - x)
+            r = 1;
+        responses_[static_cast<std::size_t>(p)] = r;
+    }
+    savedFromCounts_ = save();
+}
+
+int DelayedRecognitionSection::run() {
+    if (showInstructions(text(12)) || trialScreen()) return 1;
+    return 0;  // the end-of-part lock follows once the answers are saved
+}
+
+int DelayedRecognitionSection::runFast() {
+    if (showTitleScreen(text(10), "")) return 1;
+    return trialScreen();
+}
+
+double DelayedRecognitionSection::consistency() {
+    if (!ensureLoaded()) return -1;
+    ImmediateRecognitionSection immediate(context_, testId_, versionId_);
+    if (!immediate.load()) return -1;
+    int agreements = 0;
+    const auto& ir = immediate.responses();
+    for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
+        if (responses_[p] == ir[p]) ++agreements;
+    return percentOf(agreements);
+}
+
+void DelayedRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
+    ImmediateRecognitionSection::addTreeLines(lines);
+    consistencyLine(lines);
+}
+
+void DelayedRecognitionSection::consistencyLine(std::vector<std::string>& lines) {
+    lines.push_back(formatC("%s = %.0lf%%", "Consistency", consistency()));
+}
+
+}  // namespace torv

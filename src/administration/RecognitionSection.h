@@ -1,0 +1,93 @@
+// The verbal recognition sections: immediate recognition (two study
+// presentations, then one trial per word of every pair) and delayed
+// recognition (trials only, other foils), with consistency between the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "administration/TestSection.h"
+
+namespace torv {
+
+class ImmediateRecognitionSection : public TestSection {
+public:
+    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    // Entered scores: positions 0 .. correct-1 right, the rest wrong; saved at once.
+    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId,
+                                int correct);
+
+    double score() override;
+    std::string resultFileSuffix() const override { return "-ir.dat"; }
+    std::string timesFileSuffix() const override { return "-ir-rt.dat"; }
+    void writeResults(std::vector<unsigned char>& out) const override;
+    void writeTimes(std::vector<unsigned char>&) const override {}
+    int run() override;
+    int runFast() override;
+    void addTreeLines(std::vector<std::string>& lines) override;
+    int resultRecordSize() const override { return kRecordSize; }
+    int timesRecordSize() const override { return 84; }
+    void readResults(const unsigned char* data, std::size_t size) override;
+    void readTimes(const unsigned char*, std::size_t) override {}
+
+    // Whether the stored answers change often enough to have come from the
+    // trial screen rather than from entered counts; false without a record.
+    virtual bool lookedComputerized();
+
+    // 0 correct, 1 wrong, 2 not answered; one byte per trial position.
+    const std::vector<unsigned char>& responses() const { return responses_; }
+    void setResponses(std::vector<unsigned char> responses) { responses_ = std::move(responses); }
+    int itemCount() const { return itemCount_; }
+    int cursor() const { return cursor_; }
+    // Whether the from-counts constructor saved its record.
+    bool savedFromCounts() const { return savedFromCounts_; }
+
+    static constexpr int kMaxPositions = 20;  // what the record holds
+    static constexpr int kRecordSize = 8 + kMaxPositions;
+
+protected:
+    bool endsWithLock() const override { return true; }
+    // Index into the item's words of the foil for an even / odd position.
+    virtual int foilWord(bool secondWord) const { return secondWord ? 3 : 2; }
+    virtual int changeThreshold() const { return 1; }
+    virtual const char* title() const { return "Immediate Recognition"; }
+
+    int studyScreen();
+    int trialScreen();
+    bool ensureLoaded();
+    // Percent of positions that are 0, over 2 * itemCount.
+    double percentOf(int count) const;
+
+    std::vector<unsigned char> responses_;
+    std::int32_t cursor_ = 0;
+    int itemCount_ = 0;
+    bool savedFromCounts_ = false;
+};
+
+class DelayedRecognitionSection : public ImmediateRecognitionSection {
+public:
+    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    // Entered scores: DR correct, CNS agreements, IR correct; refused with
+    // "Error! Invalid CNS score." when no pattern fits them.
+    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId,
+                              int drCorrect, int agreements, int irCorrect);
+
+    std::string resultFileSuffix() const override { return "-dr.dat"; }
+    std::string timesFileSuffix() const override { return "-dr-rt.dat"; }
+    int run() override;
+    int runFast() override;
+    void addTreeLines(std::vector<std::string>& lines) override;
+    virtual void consistencyLine(std::vector<std::string>& lines);
+
+    // Agreements with the IR answers of the same test as a percent; -1 when
+    // either record is missing.
+    double consistency();
+
+protected:
+    int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }
+    int changeThreshold() const override { return 3; }
+    const char* title() const override { return "Delayed Recognition"; }
+};
+
+}  // namespace torv
