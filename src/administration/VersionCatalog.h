@@ -25,10 +25,17 @@ struct TestVersion {
     std::string groupFile;
     const WordList* wordList = nullptr;        // null when the file is not a valid word list
     const PictureList* pictureList = nullptr;  // null when it is not a valid picture list
+    // What made each reading fail; empty when that list was read.
+    std::string wordListError;
+    std::string pictureListError;
 };
 
 // "Visual" anywhere in the name (case-sensitive) marks the non-verbal edition.
 bool isPictureVersionName(const std::string& name);
+
+// A content file name as written on Windows ("Images\\Cat.png"), made a path
+// under the data folder with every part resolved in any letter case.
+std::string contentPath(const std::string& dataFolder, const std::string& name);
 
 class VersionCatalog final : public VersionLookup {
 public:
@@ -55,11 +62,20 @@ public:
     const ContentList* contentOf(std::int32_t id) const;
 
     int currentVersionIndex() const;  // setting "CurrentVersion", default 0
-    void setCurrentVersionIndex(int index);
+    // Writes the settings store only, so a const catalogue may be asked to.
+    void setCurrentVersionIndex(int index) const;
 
     const std::string& dataFolder() const { return dataFolder_; }
 
-    // VersionLookup: an id resolves when its version has a word or picture list.
+    // One name from the names file of the version with this id (see below).
+    std::string pickDummyName(std::int32_t id) const;
+
+    // List files actually read from disk (each reading as word list or as
+    // picture list counts once); shared files are read once.
+    int listFileReads() const { return listFileReads_; }
+
+    // VersionLookup: an id resolves when its version has the content its
+    // edition needs (contentOf is not null).
     bool resolves(int versionId) const override;
     std::optional<std::string> name(int versionId) const override;
 
@@ -70,9 +86,16 @@ private:
     Settings* settings_;
     mutable bool loaded_ = false;
     mutable std::vector<TestVersion> versions_;
-    // Lists by file name without regard to letter case.
-    mutable std::map<std::string, std::unique_ptr<WordList>> wordLists_;
-    mutable std::map<std::string, std::unique_ptr<PictureList>> pictureLists_;
+    mutable int listFileReads_ = 0;
+    // Lists by file name without regard to letter case; a reading that failed
+    // is kept as null with its reason, so it is not tried again.
+    template <class List>
+    struct Cached {
+        std::unique_ptr<List> list;
+        std::string error;
+    };
+    mutable std::map<std::string, Cached<WordList>> wordLists_;
+    mutable std::map<std::string, Cached<PictureList>> pictureLists_;
 };
 
 // One name from the version's names file, drawn with the C library generator
