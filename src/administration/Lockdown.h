@@ -14,4 +14,11 @@ public:
     virtual bool available() const = 0;
 };
 
+// What the examiner is told, once per visit before the first screen, where
+// available() is false.
+inline constexpr char kLockUnavailableText[] =
+    "The workstation cannot be locked on this display: during the test the patient "
+    "could switch to other programs. Stay near the patient while the test runs.";
+inline constexpr char kLockUnavailableCaption[] = "TORV";
+
 }  // namespace torv
