@@ -1,0 +1,53 @@
+// The examiner's tally of the free recall section (verbal edition): the two
+// target lists and the intrusion list, the entry box with Add (the default
+// button) and Done.
+#pragma once
+
+#include <array>
+
+// The model has a member named like Qt's "slots" keyword.
+#pragma push_macro("slots")
+#undef slots
+#include "administration/FreeRecallModel.h"
+#pragma pop_macro("slots")
+#include "administration/ui/TestScreenDialog.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace torv::ui {
+
+class RecallListCtrl;
+
+class FreeRecallDialog : public TestScreenDialog {
+    Q_OBJECT
+public:
+    FreeRecallDialog(const ScreenEnvironment& env, FreeRecallModel& model, std::string passwordPrompt,
+                     QWidget* parent);
+
+    RecallListCtrl* list(RecallList which) const { return lists_[static_cast<std::size_t>(which)]; }
+
+protected:
+    void layoutControls() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void add();
+    void done();
+    void showAddResult(const RecallAddResult& result);
+    void refreshList(RecallList which);
+    void refreshEntry();
+    void listInput(RecallList which, RecallInput what);
+
+    FreeRecallModel& model_;
+    QLabel* title_;
+    QLabel* help_;
+    std::array<RecallListCtrl*, 3> lists_{};
+    QLineEdit* entry_;
+    QPushButton* add_;
+    QPushButton* done_;
+    bool columnsMade_ = false;
+    bool focusSet_ = false;
+};
+
+}  // namespace torv::ui

@@ -1,0 +1,16 @@
+// The monotonic clock of response times, in milliseconds, and the time of an
+// input event on it.
+#pragma once
+
+#include <QtGlobal>
+
+namespace torv::ui {
+
+// CLOCK_MONOTONIC (steady clock) in milliseconds with sub-millisecond digits.
+double monotonicNowMs();
+// The event's own time where the platform stamps input on that clock (X11:
+// server time is CLOCK_MONOTONIC in whole milliseconds), else the handler's
+// time now.
+double inputEventTimeMs(quint64 eventTimestamp);
+
+}  // namespace torv::ui

@@ -1,0 +1,148 @@
+#include "administration/ui/RecallListCtrl.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "app/ui/QtText.h"
+
+namespace torv::ui {
+
+namespace {
+
+constexpr int kCountRole = Qt::UserRole + 1;
+
+class RecallRowDelegate : public QStyledItemDelegate {
+public:
+    explicit RecallRowDelegate(RecallListCtrl* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool highlighted = option->state & QStyle::State_Selected;
+        if (index.data(kCountRole).toInt() == 0 && !highlighted) option->font.setWeight(QFont::Bold);
+        option->textElideMode = Qt::ElideRight;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // The list shows its selection in full colour even without the focus.
+        if (highlighted) option->state |= QStyle::State_Active;
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(list_->rowHeight());
+        return s;
+    }
+
+private:
+    RecallListCtrl* list_;
+};
+
+}  // namespace
+
+RecallListCtrl::RecallListCtrl(RecallList which, QWidget* parent) : QTreeWidget(parent), which_(which) {
+    setColumnCount(2);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setItemDelegate(new RecallRowDelegate(this));
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (filling_) return;
+        emit rowSelected(which_, current ? indexOfTopLevelItem(current) : -1);
+    });
+}
+
+int RecallListCtrl::rowHeight() const {
+    const QFontMetrics fm(font());
+    return fm.height() + fm.leading();
+}
+
+void RecallListCtrl::changeEvent(QEvent* event) {
+    // A new font gives the rows a new height.
+    if (event->type() == QEvent::FontChange) doItemsLayout();
+    QTreeWidget::changeEvent(event);
+}
+
+void RecallListCtrl::setColumnWidths(int word, int count) {
+    setColumnWidth(0, word);
+    setColumnWidth(1, count);
+}
+
+void RecallListCtrl::showRows(const std::vector<RecallRow>& rows, int selected) {
+    filling_ = true;
+    const int scroll = verticalScrollBar()->value();
+    while (topLevelItemCount() > static_cast<int>(rows.size())) delete takeTopLevelItem(topLevelItemCount() - 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(static_cast<int>(i));
+        if (!item) {
+            item = new QTreeWidgetItem(this);
+        }
+        const QString word = fromWin1252(rows[i].word);
+        const QString count = QString::fromStdString(rows[i].countText());
+        if (item->text(0) != word) item->setText(0, word);
+        if (item->text(1) != count) item->setText(1, count);
+        for (int c = 0; c < 2; ++c) item->setData(c, kCountRole, rows[i].count);
+    }
+    QTreeWidgetItem* target = selected >= 0 ? topLevelItem(selected) : nullptr;
+    if (target) {
+        setCurrentItem(target);
+    } else {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+    verticalScrollBar()->setValue(scroll);
+    filling_ = false;
+    viewport()->update();
+}
+
+void RecallListCtrl::scrollToRow(int row) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) scrollToItem(item);
+}
+
+// Each notification of a double click counts once more, as the first
+// press of it already counted.
+void RecallListCtrl::pointerInput(QMouseEvent* event, bool doubleClick) {
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    setFocus(Qt::MouseFocusReason);
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    const int row = item ? indexOfTopLevelItem(item) : -1;
+    emit rowSelected(which_, row);
+    if (row < 0) return;
+    if (button == Qt::LeftButton)
+        emit input(which_, doubleClick ? RecallInput::LeftDoubleClick : RecallInput::LeftClick);
+    else
+        emit input(which_, doubleClick ? RecallInput::RightDoubleClick : RecallInput::RightClick);
+}
+
+void RecallListCtrl::mousePressEvent(QMouseEvent* event) {
+    pointerInput(event, false);
+    event->accept();
+}
+
+void RecallListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    pointerInput(event, true);
+    event->accept();
+}
+
+void RecallListCtrl::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space: emit input(which_, RecallInput::Space); break;
+    case Qt::Key_Backspace: emit input(which_, RecallInput::Backspace); break;
+    case Qt::Key_Left: emit input(which_, RecallInput::Left); break;
+    case Qt::Key_Right: emit input(which_, RecallInput::Right); break;
+    default: QTreeWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+}  // namespace torv::ui

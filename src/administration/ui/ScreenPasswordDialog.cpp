@@ -1,0 +1,91 @@
+#include "administration/ui/ScreenPasswordDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/Password.h"
+#include "app/ui/QtText.h"
+#include "platform/LockedFile.h"
+
+namespace torv::ui {
+
+ScreenPasswordDialog::ScreenPasswordDialog(const QString& prompt, std::string dataFolder, Ui& ui,
+                                           QWidget* parent)
+    : PasswordDialog(prompt, dataFolder, ui, parent), dataFolder_(std::move(dataFolder)), ui_(ui) {
+    setObjectName(QStringLiteral("ScreenPasswordDialog"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+}
+
+// Open and read the whole digest first: a missing, locked or short file gets
+// the file error box, so a broken file never reads as "Incorrect Password."
+bool ScreenPasswordDialog::passwordFileReadable() {
+    const std::string path = passwordFilePath(dataFolder_);
+    for (;;) {
+        LockedFile file;
+        if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, &ui_)) return false;
+        unsigned char digest[16];
+        if (file.readAt(0, digest, sizeof digest)) return true;
+        file.close();
+        if (ui_.message(fileErrorText(OpenError::Other, path), "TORV", Icon::Warning,
+                        Buttons::RetryCancel) != Answer::Retry)
+            return false;
+    }
+}
+
+void ScreenPasswordDialog::accept() {
+    if (!passwordFileReadable()) {
+        reject();
+        return;
+    }
+    PasswordDialog::accept();
+}
+
+Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                      Icon icon, Buttons buttons) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Icon::Error: qicon = QMessageBox::Critical; break;
+    case Icon::Warning: qicon = QMessageBox::Warning; break;
+    case Icon::Information: qicon = QMessageBox::Information; break;
+    case Icon::Question: qicon = QMessageBox::Question; break;
+    case Icon::None: break;
+    }
+    QMessageBox box(qicon, fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton, parent);
+    // Over the full-screen test windows, which stay on top themselves.
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: break;
+    }
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    if (buttons == Buttons::YesNo) return Answer::No;
+    return Answer::Cancel;
+}
+
+Answer OwnedUi::message(const std::string& text, const std::string& caption, Icon icon,
+                        Buttons buttons) {
+    return showMessageBox(owner_ ? owner_() : nullptr, text, caption, icon, buttons);
+}
+
+bool OwnedUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
+    return base_ && base_->editPatient(patient, mode);
+}
+
+bool OwnedUi::editQwlScores(SubtestScores& scores, int& qwlType) {
+    return base_ && base_->editQwlScores(scores, qwlType);
+}
+
+void OwnedUi::refreshAllViews() {
+    if (base_) base_->refreshAllViews();
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,46 @@
+// The administrator password dialog as the test screens show it: a password
+// file that cannot be read is reported as a file error with Retry and Cancel
+// (Cancel closes the prompt as cancelled), never as a wrong password.
+#pragma once
+
+#include <functional>
+
+#include "app/ui/PasswordDialog.h"
+
+namespace torv::ui {
+
+class ScreenPasswordDialog : public PasswordDialog {
+    Q_OBJECT
+public:
+    ScreenPasswordDialog(const QString& prompt, std::string dataFolder, Ui& ui, QWidget* parent);
+
+    void accept() override;
+
+private:
+    bool passwordFileReadable();
+
+    std::string dataFolder_;
+    Ui& ui_;
+};
+
+// Message boxes parented on the widget `owner()` gives at the moment of the
+// box (the test screen or the dialog over it). The other members go to `base`.
+class OwnedUi final : public Ui {
+public:
+    OwnedUi(std::function<QWidget*()> owner, Ui* base) : owner_(std::move(owner)), base_(base) {}
+    Answer message(const std::string& text, const std::string& caption, Icon icon,
+                   Buttons buttons) override;
+    bool editPatient(PatientRecord& patient, PatientDialogMode mode) override;
+    bool editQwlScores(SubtestScores& scores, int& qwlType) override;
+    void refreshAllViews() override;
+
+private:
+    std::function<QWidget*()> owner_;
+    Ui* base_;
+};
+
+// A modal message box owned by `parent`; the answer as the Ui port gives it.
+Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                      Icon icon, Buttons buttons);
+
+}  // namespace torv::ui
