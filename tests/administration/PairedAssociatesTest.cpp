@@ -270,6 +270,15 @@ TEST(PairedAssociatesSection, EnteredScoresAnswerTheFirstItemsAndSaveAtOnce) {
     EXPECT_TRUE(world.screens.calls.empty());  // nothing was shown
 }
 
+TEST(PairedAssociatesSection, AnEnteredScoreThatCouldNotBeWrittenDoesNotCountAsStored) {
+    VerbalWorld world;
+    std::filesystem::create_directory(world.dir.file("TORV-pa.dat"));  // no file can be opened there
+    auto section = PairedAssociatesSection::fromScore(world.context, 7, VerbalWorld::kVersion, 0);
+    EXPECT_FALSE(section->loaded());
+    EXPECT_DOUBLE_EQ(section->score(), -1);
+    EXPECT_FALSE(world.ui.messages.empty());  // the examiner was told (Retry/Cancel, answered Cancel)
+}
+
 TEST(PairedAssociatesSection, HasUnansweredLooksForAnEmptyAnswerFromTheFirstWrongOne) {
     struct Case {
         std::vector<std::string> responses;
