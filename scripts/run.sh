@@ -17,6 +17,14 @@ mkdir -p "$data"
 cd "$data"
 
 if [ ! -f Password.dat ]; then
+  # A new data folder gets the demonstration content; files already there stay as they are.
+  (cd "$here/content" && find . -type f ! -name .gitattributes -print0) |
+    while IFS= read -r -d '' f; do
+      if [ ! -e "$f" ]; then
+        mkdir -p "$(dirname "$f")"
+        cp "$here/content/$f" "$f"
+      fi
+    done
   echo "First start: choose the administrator password for $data"
   "$build/torv-admin" set-password
 fi
