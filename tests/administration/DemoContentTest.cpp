@@ -272,6 +272,9 @@ TEST(DemoContent, ListTextsEndAtTheirOwnHashAndTargetWordsAreUpperCase) {
         const bool picture = isPictureVersionName(v.name);
         if (!picture) {
             ASSERT_NE(v.wordList, nullptr);
+            // A verbal list that also read as a picture list would let the picture
+            // sections' scores overwrite this test's own.
+            EXPECT_EQ(v.pictureList, nullptr);
             expectVaryingSides(*v.wordList);
             // Free recall upper-cases what the examiner types and compares exactly.
             for (const WordItem& item : v.wordList->items)
