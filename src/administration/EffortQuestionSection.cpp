@@ -11,12 +11,13 @@ EffortQuestionSection::EffortQuestionSection(const SectionContext& context, std:
                                              std::int32_t versionId)
     : TestSection(context, testId, versionId) {}
 
-std::unique_ptr<EffortQuestionSection> EffortQuestionSection::fromAnswerText(const SectionContext& context,
-                                                                             const std::string& text,
-                                                                             std::int32_t versionId,
-                                                                             std::int32_t testId) {
+std::unique_ptr<EffortQuestionSection> EffortQuestionSection::fromAnswerText(
+    const SectionContext& context, const std::string& text, std::int32_t versionId,
+    std::int32_t testId) {
     auto section = std::make_unique<EffortQuestionSection>(context, testId, versionId);
-    section->answer_ = equalsIgnoreCase1252(text, "Yes") ? 1 : equalsIgnoreCase1252(text, "No") ? 2 : 0;
+    section->answer_ = equalsIgnoreCase1252(text, "Yes")  ? 1
+                       : equalsIgnoreCase1252(text, "No") ? 2
+                                                          : 0;
     section->save();
     return section;
 }
@@ -26,7 +27,9 @@ double EffortQuestionSection::score() {
     return answer_;
 }
 
-void EffortQuestionSection::writeResults(std::vector<unsigned char>& out) const { out.push_back(answer_); }
+void EffortQuestionSection::writeResults(std::vector<unsigned char>& out) const {
+    out.push_back(answer_);
+}
 
 void EffortQuestionSection::readResults(const unsigned char* data, std::size_t size) {
     answer_ = size >= 1 ? data[0] : 0;

@@ -16,13 +16,15 @@ public:
     static constexpr int kRecordSize = 9;
     static constexpr int kTimesRecordSize = 84;
 
-    EffortQuestionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    EffortQuestionSection(const SectionContext& context, std::int32_t testId,
+                          std::int32_t versionId);
 
     // An imported answer: "Yes" 1, "No" 2 in any letter case, anything else
     // 0; saved at once. loaded() tells whether the record was written.
     static std::unique_ptr<EffortQuestionSection> fromAnswerText(const SectionContext& context,
                                                                  const std::string& text,
-                                                                 std::int32_t versionId, std::int32_t testId);
+                                                                 std::int32_t versionId,
+                                                                 std::int32_t testId);
 
     // The answer (0 none, 1 Yes, 2 No); 0 also when nothing is stored.
     double score() override;

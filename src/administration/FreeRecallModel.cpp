@@ -102,7 +102,8 @@ RecallAddResult FreeRecallModel::add() {
     } else if (result.firstRow < 0 && result.secondRow < 0) {
         if (static_cast<int>(intrusions.size()) >= 2 * n_) {
             char text[96];
-            std::snprintf(text, sizeof text, "You cannot enter more than %d intrusive words.", 2 * n_);
+            std::snprintf(text, sizeof text, "You cannot enter more than %d intrusive words.",
+                          2 * n_);
             RecallAddResult refused;
             refused.errorText = text;
             refused.errorCaption = "ERROR";
@@ -174,7 +175,8 @@ RecallInputResult FreeRecallModel::input(RecallList list, RecallInput what) {
 
 std::optional<RecallQuestion> FreeRecallModel::doneQuestion() const {
     if (entry_.empty()) return std::nullopt;
-    return RecallQuestion{"Would you like to add the word \"" + entry_ + "\" to the list?", "Add Word?"};
+    return RecallQuestion{"Would you like to add the word \"" + entry_ + "\" to the list?",
+                          "Add Word?"};
 }
 
 RecallAddResult FreeRecallModel::finish(bool addWord) {

@@ -17,9 +17,9 @@ struct PictureList;
 
 // One tally entry as stored in the result record (32 bytes).
 struct RecallSlot {
-    std::uint8_t timesNamed = 0;    // 0 = not named
-    std::array<char, 30> word{};    // zero-terminated, at most 29 characters
-    std::uint8_t intrusion = 0;     // 1 for a word that is not a target
+    std::uint8_t timesNamed = 0;  // 0 = not named
+    std::array<char, 30> word{};  // zero-terminated, at most 29 characters
+    std::uint8_t intrusion = 0;   // 1 for a word that is not a target
 
     std::string wordText() const;
     void setWord(const std::string& text);  // cut to 29 characters
@@ -29,27 +29,32 @@ static_assert(sizeof(RecallSlot) == 32);
 enum class RecallList { FirstMembers = 0, SecondMembers = 1, Intrusions = 2 };
 
 struct RecallRow {
-    std::string word;      // the text, or the picture name for a picture row
-    int count = 0;         // 0..255
-    bool picture = false;  // the word column shows the picture of that name
+    std::string word;                         // the text, or the picture name for a picture row
+    int count = 0;                            // 0..255
+    bool picture = false;                     // the word column shows the picture of that name
     bool bold() const { return count == 0; }  // not yet named (when not highlighted)
     std::string countText() const { return std::to_string(count); }
 };
 
 // Clicks and keys on a list; each acts on the list's selected row.
 enum class RecallInput {
-    LeftClick, LeftDoubleClick, Space,          // count + 1
-    RightClick, RightDoubleClick, Backspace,    // count - 1
-    Left, Right,                                // focus to the neighbouring list
+    LeftClick,
+    LeftDoubleClick,
+    Space,  // count + 1
+    RightClick,
+    RightDoubleClick,
+    Backspace,  // count - 1
+    Left,
+    Right,  // focus to the neighbouring list
 };
 
 struct RecallInputResult {
-    bool rowChanged = false;                 // a count changed or a row was removed
-    std::optional<RecallList> focus;         // Left/Right: the list that takes the focus
+    bool rowChanged = false;          // a count changed or a row was removed
+    std::optional<RecallList> focus;  // Left/Right: the list that takes the focus
 };
 
 struct RecallAddResult {
-    bool accepted = false;     // false: empty box, or refused by the intrusion limit
+    bool accepted = false;  // false: empty box, or refused by the intrusion limit
     // Refused by the limit: the message for a box with the stop icon; the
     // entry keeps its text.
     std::string errorText;
@@ -58,11 +63,11 @@ struct RecallAddResult {
     int firstRow = -1;
     int secondRow = -1;
     int intrusionRow = -1;
-    bool focusEntry = false;   // the entry box takes the focus (it was cleared)
+    bool focusEntry = false;  // the entry box takes the focus (it was cleared)
 };
 
 struct RecallQuestion {
-    std::string text;     // Yes/No with the question icon
+    std::string text;  // Yes/No with the question icon
     std::string caption;
 };
 

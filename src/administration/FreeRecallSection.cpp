@@ -33,11 +33,13 @@ FreeRecallSection::FreeRecallSection(const SectionContext& context, std::int32_t
     slots_.assign(static_cast<std::size_t>(4 * itemCount()), RecallSlot{});
 }
 
-std::unique_ptr<FreeRecallSection> FreeRecallSection::fromScore(const SectionContext& context, int k,
-                                                                std::int32_t versionId, std::int32_t testId) {
+std::unique_ptr<FreeRecallSection> FreeRecallSection::fromScore(const SectionContext& context,
+                                                                int k, std::int32_t versionId,
+                                                                std::int32_t testId) {
     auto section = std::make_unique<FreeRecallSection>(context, testId, versionId);
     const int slots = static_cast<int>(section->slots_.size());
-    for (int i = 0; i < std::clamp(k, 0, slots); ++i) section->slots_[static_cast<std::size_t>(i)].timesNamed = 1;
+    for (int i = 0; i < std::clamp(k, 0, slots); ++i)
+        section->slots_[static_cast<std::size_t>(i)].timesNamed = 1;
     section->save();
     return section;
 }
@@ -60,7 +62,8 @@ double FreeRecallSection::score() {
 
 bool FreeRecallSection::hasAnyWord() {
     if (!loaded_ && !load()) return false;
-    return std::any_of(slots_.begin(), slots_.end(), [](const RecallSlot& slot) { return slot.word[0] != '\0'; });
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [](const RecallSlot& slot) { return slot.word[0] != '\0'; });
 }
 
 void FreeRecallSection::writeResults(std::vector<unsigned char>& out) const {
@@ -92,7 +95,8 @@ int FreeRecallSection::run() {
 }
 
 int FreeRecallSection::runFast() {
-    if (showTitleScreen(wordList_ ? wordList_->text(22) : std::string(), std::string()) != 0) return 1;
+    if (showTitleScreen(wordList_ ? wordList_->text(22) : std::string(), std::string()) != 0)
+        return 1;
     return runDialog();
 }
 

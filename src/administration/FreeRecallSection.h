@@ -25,7 +25,8 @@ public:
     // A section holding an entered count: the first k slots named once, with
     // no words; saved at once. loaded() tells whether the record was written.
     static std::unique_ptr<FreeRecallSection> fromScore(const SectionContext& context, int k,
-                                                        std::int32_t versionId, std::int32_t testId);
+                                                        std::int32_t versionId,
+                                                        std::int32_t testId);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-fr.dat"; }

@@ -121,8 +121,6 @@ PaFocus PairedAssociatesModel::takeFocusRequest() {
     return request;
 }
 
-void PairedAssociatesModel::showItem() {
-    answer_ = responses_[static_cast<std::size_t>(current_)];
-}
+void PairedAssociatesModel::showItem() { answer_ = responses_[static_cast<std::size_t>(current_)]; }
 
 }  // namespace torv

@@ -17,9 +17,8 @@ PairedAssociatesSection::PairedAssociatesSection(const SectionContext& context, 
     responses_.assign(static_cast<std::size_t>(itemCount()), std::string());
 }
 
-std::unique_ptr<PairedAssociatesSection> PairedAssociatesSection::fromScore(const SectionContext& context,
-                                                                            int k, std::int32_t versionId,
-                                                                            std::int32_t testId) {
+std::unique_ptr<PairedAssociatesSection> PairedAssociatesSection::fromScore(
+    const SectionContext& context, int k, std::int32_t versionId, std::int32_t testId) {
     auto section = std::make_unique<PairedAssociatesSection>(context, testId, versionId);
     const int n = section->itemCount();
     for (int i = 0; i < std::clamp(k, 0, n); ++i)
@@ -38,7 +37,9 @@ std::string PairedAssociatesSection::expectedAnswer(int item) const {
     return wordList_->items[static_cast<std::size_t>(item)].word[1];
 }
 
-std::string PairedAssociatesSection::title() const { return wordList_ ? wordList_->text(13) : std::string(); }
+std::string PairedAssociatesSection::title() const {
+    return wordList_ ? wordList_->text(13) : std::string();
+}
 
 double PairedAssociatesSection::score() {
     if (!loaded_ && !load()) return -1;
@@ -46,7 +47,8 @@ double PairedAssociatesSection::score() {
     if (n == 0) return -1;  // no content to score against
     int count = 0;
     for (int i = 0; i < n; ++i)
-        if (equalsIgnoreCase1252(responses_[static_cast<std::size_t>(i)], expectedAnswer(i))) ++count;
+        if (equalsIgnoreCase1252(responses_[static_cast<std::size_t>(i)], expectedAnswer(i)))
+            ++count;
     return static_cast<double>(count) / n * 100;
 }
 
@@ -54,7 +56,9 @@ bool PairedAssociatesSection::hasUnanswered() {
     if (!loaded_ && !load()) return false;
     const int n = itemCount();
     int i = 0;
-    while (i < n && equalsIgnoreCase1252(responses_[static_cast<std::size_t>(i)], expectedAnswer(i))) ++i;
+    while (i < n &&
+           equalsIgnoreCase1252(responses_[static_cast<std::size_t>(i)], expectedAnswer(i)))
+        ++i;
     for (; i < n; ++i)
         if (responses_[static_cast<std::size_t>(i)].empty()) return true;
     return false;
@@ -65,14 +69,16 @@ void PairedAssociatesSection::writeResults(std::vector<unsigned char>& out) cons
     out.resize(start + kMaxItems * kResponseSize, 0);
     for (std::size_t i = 0; i < responses_.size() && i < kMaxItems; ++i) {
         const std::string& text = responses_[i];
-        std::memcpy(out.data() + start + i * kResponseSize, text.data(), std::min(text.size(), kResponseSize));
+        std::memcpy(out.data() + start + i * kResponseSize, text.data(),
+                    std::min(text.size(), kResponseSize));
     }
 }
 
 void PairedAssociatesSection::readResults(const unsigned char* data, std::size_t size) {
     const int n = itemCount();
     responses_.assign(static_cast<std::size_t>(n), std::string());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n) && (i + 1) * kResponseSize <= size; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n) && (i + 1) * kResponseSize <= size;
+         ++i) {
         const char* field = reinterpret_cast<const char*>(data + i * kResponseSize);
         responses_[i].assign(field, strnlen(field, kResponseSize));
     }

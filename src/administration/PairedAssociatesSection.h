@@ -19,13 +19,15 @@ public:
     static constexpr int kMaxItems = 20;
     static constexpr std::size_t kResponseSize = 50;
 
-    PairedAssociatesSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    PairedAssociatesSection(const SectionContext& context, std::int32_t testId,
+                            std::int32_t versionId);
 
     // A section holding an entered score: the first k items answered with
     // their expected words, the rest empty; saved at once. loaded() tells
     // whether the record could be written.
     static std::unique_ptr<PairedAssociatesSection> fromScore(const SectionContext& context, int k,
-                                                              std::int32_t versionId, std::int32_t testId);
+                                                              std::int32_t versionId,
+                                                              std::int32_t testId);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-pa.dat"; }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "VerbalListFixture.h"
 #include "administration/EffortModel.h"
 #include "administration/EffortQuestionSection.h"
-#include "VerbalListFixture.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -39,8 +39,10 @@ TEST(EffortQuestionSection, YesStoresOneAndNoTwoInANineByteRecordAtItsSlot) {
         EffortQuestionSection section(world.context, 3, VerbalWorld::kVersion);
         EXPECT_EQ(section.administer(false), SectionOutcome::Completed);
         EXPECT_EQ(world.screens.kinds(), (std::vector<std::string>{"effort"}));
-        EXPECT_EQ(world.dir.read("TORV-qu.dat"), std::string(27, '\0') + le32(3) + le32(0) + c.stored);
-        EXPECT_DOUBLE_EQ(EffortQuestionSection(world.context, 3, VerbalWorld::kVersion).score(), c.stored);
+        EXPECT_EQ(world.dir.read("TORV-qu.dat"),
+                  std::string(27, '\0') + le32(3) + le32(0) + c.stored);
+        EXPECT_DOUBLE_EQ(EffortQuestionSection(world.context, 3, VerbalWorld::kVersion).score(),
+                         c.stored);
     }
 }
 
@@ -70,15 +72,20 @@ TEST(EffortQuestionSection, EscapeSavesNothingAndTheScoreStaysZero) {
 
 TEST(EffortQuestionSection, ImportedAnswerTextsIgnoreLetterCase) {
     const std::pair<const char*, int> cases[] = {
-        {"Yes", 1}, {"yes", 1}, {"YES", 1}, {"No", 2}, {"nO", 2}, {"", 0}, {"Y", 0}, {"Yes ", 0}, {"maybe", 0},
+        {"Yes", 1}, {"yes", 1}, {"YES", 1},  {"No", 2},    {"nO", 2},
+        {"", 0},    {"Y", 0},   {"Yes ", 0}, {"maybe", 0},
     };
     VerbalWorld world;
     int testId = 0;
     for (const auto& [text, answer] : cases) {
-        auto section = EffortQuestionSection::fromAnswerText(world.context, text, VerbalWorld::kVersion, testId);
+        auto section = EffortQuestionSection::fromAnswerText(world.context, text,
+                                                             VerbalWorld::kVersion, testId);
         EXPECT_TRUE(section->loaded()) << text;
-        EXPECT_EQ(world.record("-qu.dat", testId, 9), le32(testId) + le32(0) + static_cast<char>(answer)) << text;
-        EXPECT_DOUBLE_EQ(EffortQuestionSection(world.context, testId, VerbalWorld::kVersion).score(), answer)
+        EXPECT_EQ(world.record("-qu.dat", testId, 9),
+                  le32(testId) + le32(0) + static_cast<char>(answer))
+            << text;
+        EXPECT_DOUBLE_EQ(
+            EffortQuestionSection(world.context, testId, VerbalWorld::kVersion).score(), answer)
             << text;
         ++testId;
     }

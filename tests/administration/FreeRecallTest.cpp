@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "VerbalListFixture.h"
 #include "administration/FreeRecallModel.h"
 #include "administration/FreeRecallSection.h"
-#include "VerbalListFixture.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -125,7 +125,7 @@ TEST_F(FreeRecallTally, ClicksAndKeysChangeTheCountOfTheSelectedRow) {
         RecallList list;
         int startCount;
         RecallInput input;
-        int countAfter;   // -1: the row is gone
+        int countAfter;  // -1: the row is gone
         bool changed;
     };
     const Case cases[] = {
@@ -134,12 +134,12 @@ TEST_F(FreeRecallTally, ClicksAndKeysChangeTheCountOfTheSelectedRow) {
         {Second, 2, RecallInput::Space, 3, true},
         {First, 2, RecallInput::RightClick, 1, true},
         {First, 2, RecallInput::RightDoubleClick, 1, true},
-        {Second, 1, RecallInput::Backspace, 0, true},      // a target row stays at 0
-        {First, 0, RecallInput::Backspace, 0, false},      // never below 0
+        {Second, 1, RecallInput::Backspace, 0, true},  // a target row stays at 0
+        {First, 0, RecallInput::Backspace, 0, false},  // never below 0
         {Intrusions, 2, RecallInput::Backspace, 1, true},
         {Intrusions, 1, RecallInput::Backspace, -1, true},  // an intrusion at 0 is removed
         {Intrusions, 1, RecallInput::RightClick, -1, true},
-        {First, 255, RecallInput::Space, 255, false},       // never above 255
+        {First, 255, RecallInput::Space, 255, false},  // never above 255
     };
     for (const Case& c : cases) {
         FreeRecallModel m(list);
@@ -157,7 +157,8 @@ TEST_F(FreeRecallTally, ClicksAndKeysChangeTheCountOfTheSelectedRow) {
             EXPECT_EQ(m.rows(c.list)[0].word, "ZEBRA");
             EXPECT_EQ(m.selectedRow(c.list), -1);
         } else {
-            EXPECT_EQ(m.rows(c.list)[1].count, c.countAfter) << static_cast<int>(c.input) << " at " << c.startCount;
+            EXPECT_EQ(m.rows(c.list)[1].count, c.countAfter)
+                << static_cast<int>(c.input) << " at " << c.startCount;
         }
     }
     // Without a selected row nothing changes.
@@ -265,6 +266,30 @@ TEST_F(FreeRecallTally, DoneFillsTargetsThenSecondMembersThenIntrusions) {
     EXPECT_EQ(slots[21].intrusion, 0);
 }
 
+TEST(FreeRecallPictureTally, TargetRowsShowPicturesAndTypedWordsStayText) {
+    PictureList pictures;
+    pictures.itemCount = 2;
+    for (int i = 0; i < 33; ++i) pictures.texts.push_back("P" + std::to_string(i));
+    for (int i = 0; i < 2; ++i) {
+        PictureItem item;
+        item.name[1] = "cue" + std::to_string(i) + ".png";
+        item.name[2] = "answer" + std::to_string(i) + ".png";
+        pictures.items.push_back(item);
+    }
+    FreeRecallModel model(pictures);
+    EXPECT_EQ(model.title(), "");
+    EXPECT_EQ(model.wordHeading(), "P25");
+    EXPECT_EQ(model.addCaption(), "P27");
+    EXPECT_EQ(model.helpLine(), "");
+    EXPECT_EQ(model.doneCaption(), "P29");
+    EXPECT_EQ(model.rows(Second)[1].word, "answer1.png");
+    EXPECT_TRUE(model.rows(Second)[1].picture);
+    type(model, "DOG");
+    EXPECT_FALSE(model.rows(Intrusions)[0].picture);
+    for (int i = 0; i < 3; ++i) type(model, "W" + std::to_string(i));
+    EXPECT_EQ(type(model, "W9").errorText, "You cannot enter more than 4 intrusive words.");
+}
+
 // --- the section ---------------------------------------------------------
 
 std::function<ScreenResult(FreeRecallModel&)> naming(std::vector<std::string> words) {
@@ -318,7 +343,8 @@ TEST(FreeRecallSection, EveryTargetNamedPlusIntrusionsScores100AndTheRecordFollo
     EXPECT_EQ(record.substr(8 + 10 * 32, 32), slotBytes(1, "HARBOR", 0));
     EXPECT_EQ(record.substr(8 + 20 * 32, 32), slotBytes(1, "ZEBRA", 1));
     EXPECT_EQ(record.substr(8 + 21 * 32, 19 * 32), std::string(19 * 32, '\0'));
-    for (int i = 40; i < 80; ++i) EXPECT_EQ(record.substr(8 + static_cast<std::size_t>(i) * 32, 32), slot0) << i;
+    for (int i = 40; i < 80; ++i)
+        EXPECT_EQ(record.substr(8 + static_cast<std::size_t>(i) * 32, 32), slot0) << i;
 
     FreeRecallSection reread(world.context, 2, VerbalWorld::kVersion);
     EXPECT_DOUBLE_EQ(reread.score(), 100);

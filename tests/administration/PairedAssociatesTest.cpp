@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "VerbalListFixture.h"
 #include "administration/PairedAssociatesModel.h"
 #include "administration/PairedAssociatesSection.h"
 #include "administration/TextCase.h"
-#include "VerbalListFixture.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -43,7 +43,8 @@ TEST_F(PairedAssociatesDialog, CorrectOnEveryItemStoresTheExpectedAnswersAndFini
     EXPECT_EQ(model.correct(), PaStep::Finished);
     EXPECT_EQ(model.currentItem(), 9);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(model.responses()[static_cast<std::size_t>(i)], verbalPairs()[static_cast<std::size_t>(i)].second);
+        EXPECT_EQ(model.responses()[static_cast<std::size_t>(i)],
+                  verbalPairs()[static_cast<std::size_t>(i)].second);
 }
 
 TEST_F(PairedAssociatesDialog, IncorrectOpensTheBoxForTypingInUpperCaseAndNextReturnsTheFocus) {
@@ -118,8 +119,8 @@ TEST_F(PairedAssociatesDialog, CAndIActOnlyOutsideTheAnswerBox) {
         bool editableAfter;
     };
     const Case cases[] = {
-        {'c', false, true, 1, false}, {'C', false, true, 1, false}, {'i', false, true, 0, true},
-        {'I', false, true, 0, true},  {'c', true, false, 0, false}, {'i', true, false, 0, false},
+        {'c', false, true, 1, false},  {'C', false, true, 1, false}, {'i', false, true, 0, true},
+        {'I', false, true, 0, true},   {'c', true, false, 0, false}, {'i', true, false, 0, false},
         {'x', false, false, 0, false},
     };
     for (const Case& c : cases) {
@@ -156,7 +157,8 @@ TEST(PairedAssociatesPictureDialog, IncorrectRecordsTheWordIncorrectAndMovesOn) 
 }
 
 TEST(TextCase1252, UpperCasesAndComparesTheLettersOfTheCodePage) {
-    EXPECT_EQ(upperCase1252("abz\xE0\xFE\xF7\xDF\x9A\x9C\x9E\xFF"), "ABZ\xC0\xDE\xF7\xDF\x8A\x8C\x8E\x9F");
+    EXPECT_EQ(upperCase1252("abz\xE0\xFE\xF7\xDF\x9A\x9C\x9E\xFF"),
+              "ABZ\xC0\xDE\xF7\xDF\x8A\x8C\x8E\x9F");
     EXPECT_TRUE(equalsIgnoreCase1252("Harbor", "HARBOR"));
     EXPECT_TRUE(equalsIgnoreCase1252("caf\xE9", "CAF\xC9"));
     EXPECT_FALSE(equalsIgnoreCase1252("HARBOR", "HARBOUR"));
@@ -167,7 +169,8 @@ TEST(TextCase1252, UpperCasesAndComparesTheLettersOfTheCodePage) {
 
 // Plays the dialog: Correct on the items in `correct`, otherwise Incorrect
 // and `typed` entered.
-std::function<ScreenResult(PairedAssociatesModel&)> answering(std::vector<bool> correct, std::string typed) {
+std::function<ScreenResult(PairedAssociatesModel&)> answering(std::vector<bool> correct,
+                                                              std::string typed) {
     return [correct, typed](PairedAssociatesModel& m) {
         for (std::size_t i = 0;; ++i) {
             PaStep step;
@@ -186,7 +189,8 @@ std::function<ScreenResult(PairedAssociatesModel&)> answering(std::vector<bool> 
 std::string paRecord(int testId, const std::vector<std::string>& responses) {
     std::string record = le32(testId) + le32(0);
     for (int i = 0; i < 20; ++i) {
-        std::string field = i < static_cast<int>(responses.size()) ? responses[static_cast<std::size_t>(i)] : "";
+        std::string field =
+            i < static_cast<int>(responses.size()) ? responses[static_cast<std::size_t>(i)] : "";
         field.resize(50, '\0');
         record += field;
     }
@@ -272,11 +276,13 @@ TEST(PairedAssociatesSection, EnteredScoresAnswerTheFirstItemsAndSaveAtOnce) {
 
 TEST(PairedAssociatesSection, AnEnteredScoreThatCouldNotBeWrittenDoesNotCountAsStored) {
     VerbalWorld world;
-    std::filesystem::create_directory(world.dir.file("TORV-pa.dat"));  // no file can be opened there
+    std::filesystem::create_directory(
+        world.dir.file("TORV-pa.dat"));  // no file can be opened there
     auto section = PairedAssociatesSection::fromScore(world.context, 7, VerbalWorld::kVersion, 0);
     EXPECT_FALSE(section->loaded());
     EXPECT_DOUBLE_EQ(section->score(), -1);
-    EXPECT_FALSE(world.ui.messages.empty());  // the examiner was told (Retry/Cancel, answered Cancel)
+    EXPECT_FALSE(
+        world.ui.messages.empty());  // the examiner was told (Retry/Cancel, answered Cancel)
 }
 
 TEST(PairedAssociatesSection, HasUnansweredLooksForAnEmptyAnswerFromTheFirstWrongOne) {
@@ -285,9 +291,11 @@ TEST(PairedAssociatesSection, HasUnansweredLooksForAnEmptyAnswerFromTheFirstWron
         bool unanswered;
     };
     const std::vector<Case> cases = {
-        {{"HARBOR", "ORCHARD", "MEADOW", "RIVER", "THUNDER", "GARDEN", "ISLAND", "FOREST", "VALLEY", "CASTLE"}, false},
-        {{"HARBOR", "X", "X", "X", "X", "X", "X", "X", "X", "X"}, false},        // all answered
-        {{"HARBOR", "X", "X", "X", "X", "X", "X", "X", "X", ""}, true},          // empty after a wrong one
+        {{"HARBOR", "ORCHARD", "MEADOW", "RIVER", "THUNDER", "GARDEN", "ISLAND", "FOREST", "VALLEY",
+          "CASTLE"},
+         false},
+        {{"HARBOR", "X", "X", "X", "X", "X", "X", "X", "X", "X"}, false},  // all answered
+        {{"HARBOR", "X", "X", "X", "X", "X", "X", "X", "X", ""}, true},  // empty after a wrong one
         {{"", "", "", "", "", "", "", "", "", ""}, true},
         {{"harbor", "orchard", "", "", "", "", "", "", "", ""}, true},
     };

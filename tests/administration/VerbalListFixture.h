@@ -17,7 +17,7 @@ namespace torv::testing {
 inline const std::vector<std::pair<std::string, std::string>>& verbalPairs() {
     static const std::vector<std::pair<std::string, std::string>> pairs = {
         {"LANTERN", "HARBOR"}, {"PEBBLE", "ORCHARD"}, {"VIOLIN", "MEADOW"}, {"CANDLE", "RIVER"},
-        {"BASKET", "THUNDER"}, {"MIRROR", "GARDEN"}, {"SADDLE", "ISLAND"}, {"PENCIL", "FOREST"},
+        {"BASKET", "THUNDER"}, {"MIRROR", "GARDEN"},  {"SADDLE", "ISLAND"}, {"PENCIL", "FOREST"},
         {"BUCKET", "VALLEY"},  {"KETTLE", "CASTLE"},
     };
     return pairs;
@@ -25,15 +25,24 @@ inline const std::vector<std::pair<std::string, std::string>>& verbalPairs() {
 
 inline std::string verbalText(int i) {
     switch (i) {
-        case 0: return "Examiner password";
-        case 13: return "Paired Associates";
-        case 14: return "Read the first word of each pair aloud.";
-        case 22: return "Free Recall";
-        case 23: return "Name all the words you can remember.";
-        case 29: return "On the test you just completed, did you try your best?";
-        case 30: return "Yes";
-        case 31: return "No";
-        default: return "Text " + std::to_string(i);
+        case 0:
+            return "Examiner password";
+        case 13:
+            return "Paired Associates";
+        case 14:
+            return "Read the first word of each pair aloud.";
+        case 22:
+            return "Free Recall";
+        case 23:
+            return "Name all the words you can remember.";
+        case 29:
+            return "On the test you just completed, did you try your best?";
+        case 30:
+            return "Yes";
+        case 31:
+            return "No";
+        default:
+            return "Text " + std::to_string(i);
     }
 }
 
@@ -47,7 +56,8 @@ inline WordList makeWordList(int n = 10) {
         WordItem item;
         item.word[0] = verbalPairs()[static_cast<std::size_t>(i)].first;
         item.word[1] = verbalPairs()[static_cast<std::size_t>(i)].second;
-        for (int k = 2; k < 6; ++k) item.word[static_cast<std::size_t>(k)] = "FOIL" + std::to_string(i * 10 + k);
+        for (int k = 2; k < 6; ++k)
+            item.word[static_cast<std::size_t>(k)] = "FOIL" + std::to_string(i * 10 + k);
         list.items.push_back(item);
     }
     return list;
@@ -66,7 +76,8 @@ inline void writeVerbalVersion(const TempDir& dir, int versionId, int n = 10) {
     for (const std::string& text : list.texts) file += text + "#\n";
     for (int f = 0; f < 6; ++f) file += "Arial\n400 20\n";
     dir.write("Verbal.wl", file);
-    dir.write("wls.dat", std::to_string(versionId) + "\nEnglish\nVerbal.wl\nNames.mnf\nEnglish.grp\n");
+    dir.write("wls.dat",
+              std::to_string(versionId) + "\nEnglish\nVerbal.wl\nNames.mnf\nEnglish.grp\n");
 }
 
 // A data folder holding the verbal version 7, and the ports a section runs with.
@@ -97,7 +108,9 @@ struct VerbalWorld {
 
 inline std::string le32(std::int32_t v) {
     std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<std::size_t>(i)] =
+            static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
     return out;
 }
 
