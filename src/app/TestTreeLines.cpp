@@ -1,5 +1,7 @@
 #include "app/TestTreeLines.h"
 
+#include "administration/Administration.h"
+#include "administration/VersionCatalog.h"
 #include "platform/Ports.h"
 #include "records/VersionLookup.h"
 
@@ -14,8 +16,18 @@ TestTreeLines testTreeLines(const TestRecord& test, const VersionLookup& version
     lines.text = "TORV Administered " + locale.formatDateTime(test.administered.value()) + ", " +
                  (name ? *name : std::string("Error!")) + " Version.";
     // Without a named version there is no content to read section lines from.
-    if (!test.valid || !name || !versions.resolves(test.versionId))
+    if (!test.valid || !name || !versions.resolves(test.versionId)) {
         lines.children.push_back("Failed to read lanuage file.");
+        return lines;
+    }
+    // The section lines are read from the result files of the catalogue's
+    // data folder; only a real catalogue knows the content they need.
+    if (const auto* catalog = dynamic_cast<const VersionCatalog*>(&versions)) {
+        SectionContext context;
+        context.env.dataFolder = catalog->dataFolder();
+        context.catalog = catalog;
+        lines.children = sectionTreeLines(test, context);
+    }
     return lines;
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
+#include "administration/Administration.h"
+#include "administration/VersionCatalog.h"
 #include "platform/LockedFile.h"
 #include "platform/Numbers.h"
 #include "records/Vocabulary.h"
@@ -19,12 +22,37 @@ constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(PatientRecord::kS
 
 std::int64_t recordOffset(std::int64_t index) { return kHeaderSize + kRecordSize * index; }
 
+// Read in blocks through one cache-sized buffer: the file is read on every
+// change, and a buffer the size of the file costs more in fresh pages than
+// the few extra reads do.
+constexpr std::int64_t kBlockRecords = 256;
+
+std::unique_ptr<unsigned char[]> blockBuffer(std::int64_t records) {
+    return std::unique_ptr<unsigned char[]>(
+        new unsigned char[static_cast<std::size_t>(std::min(records, kBlockRecords) * kRecordSize + 1)]);
+}
+
+// Whether the first `records` records of the open file are `expected`'s.
+bool sameRecords(LockedFile& file, std::int64_t records, const std::vector<unsigned char>& expected) {
+    if (static_cast<std::int64_t>(expected.size()) < kHeaderSize + records * kRecordSize) return false;
+    const auto buffer = blockBuffer(records);
+    for (std::int64_t first = 0; first < records; first += kBlockRecords) {
+        const auto bytes = static_cast<std::size_t>(std::min(kBlockRecords, records - first) * kRecordSize);
+        const std::int64_t offset = recordOffset(first);
+        if (file.readUpTo(offset, buffer.get(), bytes) != static_cast<std::int64_t>(bytes) ||
+            std::memcmp(buffer.get(), expected.data() + offset, bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-REDURAri::REDURAri(Env env, const VersionLookup* versions)
-    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_) {
+REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload)
+    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), preload_(std::move(preload)) {
     cache_ = std::make_unique<TestCache>(env_, versions_);
     ReloadIfChanged();
+    preload_ = PatientFilePreload{};
 }
 
 REDURAri::~REDURAri() = default;
@@ -103,15 +131,19 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
                              count, static_cast<long long>(whole)));
         records = whole;
     }
-    // Read in blocks through one cache-sized buffer: the file is read on every
-    // change, and a buffer the size of the file costs more in fresh pages
-    // than the few extra reads do.
-    constexpr std::int64_t kBlockRecords = 256;
-    const std::unique_ptr<unsigned char[]> buffer(
-        new unsigned char[static_cast<std::size_t>(std::min(records, kBlockRecords) * kRecordSize + 1)]);
     std::vector<PatientRecord> loaded;
-    loaded.reserve(static_cast<std::size_t>(records));
     long long firstDamaged = -1, damagedCount = 0;
+    PatientFilePreload preload = std::exchange(preload_, PatientFilePreload{});
+    if (preload.valid && preload.count == count && static_cast<std::int64_t>(preload.bytes.size()) == size &&
+        static_cast<std::int64_t>(preload.records.size()) == records && sameRecords(file, records, preload.bytes)) {
+        loaded = std::move(preload.records);
+        for (PatientRecord& p : loaded) p.cache = cache_.get();
+        firstDamaged = preload.firstDamaged;
+        damagedCount = preload.damagedCount;
+        records = 0;  // nothing left to decode
+    }
+    const auto buffer = blockBuffer(records);
+    loaded.reserve(static_cast<std::size_t>(records));
     for (std::int64_t first = 0; first < records; first += kBlockRecords) {
         const std::int64_t n = std::min(kBlockRecords, records - first);
         const auto bytes = static_cast<std::size_t>(n * kRecordSize);
@@ -312,6 +344,68 @@ void REDURAri::SaveQwlScores() {
         return;
     }
     file.close();
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+void REDURAri::setAdministration(const VersionCatalog* catalog, Screens* screens, Lockdown* lockdown,
+                                 Sound* sound) {
+    catalog_ = catalog;
+    screens_ = screens;
+    lockdown_ = lockdown;
+    sound_ = sound;
+}
+
+void REDURAri::BeginTest() {
+    if (!ReloadIfChanged()) return;
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient || !catalog_ || !env_.ui) return;
+    int index = catalog_->currentVersionIndex();
+    if (!env_.ui->chooseVersion(*catalog_, index)) return;
+    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
+    const std::int32_t versionId = catalog_->idOfIndex(index);
+    // Refused before a number is drawn, so nothing changes.
+    if (refuseUnavailableEdition(context, versionId)) return;
+    if (env_.clock) patient->TouchActivity(*env_.clock);
+
+    const std::int32_t testId = NextTestId();
+    if (testId >= 0) {
+        TestRecord test;
+        test.administered = OleDateTime(env_.clock ? env_.clock->now() : 0.0);
+        test.patientId = patient->patientId;
+        test.testId = testId;
+        test.versionId = versionId;
+        test.sectionsCompleted = 0;
+        test.mode = 2;
+        bool added = false;
+        // The first store adds the test to the patient; written to the file
+        // first, so a failed write leaves no test in memory either.
+        beginAdministration(test, context, false, [&](const TestRecord& t) {
+            if (added) return t.Save(env_);
+            if (!t.Save(env_)) return false;
+            added = patient->AddTest(t);
+            return added;
+        });
+    }
+    patientListChanged_ = true;
+    refreshViews();
+}
+
+void REDURAri::ResumeTest() {
+    if (!ReloadIfChanged()) return;
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient || !catalog_) return;
+    const int count = patient->TestCount();
+    const TestRecord* last = count > 0 ? patient->GetTest(count - 1) : nullptr;
+    if (!last || !last->IsResumable()) return;
+    TestRecord test = *last;
+    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
+    const int before = test.sectionsCompleted;
+    resumeAdministration(test, context, false, [&](const TestRecord& t) { return t.Save(env_); });
+    // Every finished section already stored the record; a visit that
+    // finished none has nothing new to write.
+    if (test.sectionsCompleted != before) test.Save(env_);
+    if (env_.clock) patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
 }

@@ -13,6 +13,7 @@
 
 #include "platform/DataFiles.h"
 #include "platform/Ports.h"
+#include "records/PatientFilePreload.h"
 #include "records/PatientRecord.h"
 #include "records/TestCache.h"
 #include "records/VersionLookup.h"
@@ -20,11 +21,18 @@
 namespace torv {
 
 class LockedFile;
+class VersionCatalog;
+class Screens;
+class Lockdown;
+class Sound;
 
 class REDURAri {
 public:
     // Loads (and if needed upgrades) the database; check fatal() afterwards.
-    explicit REDURAri(Env env, const VersionLookup* versions = nullptr);
+    // A preload of the patient file stands in for decoding it when the file
+    // still holds the bytes it was decoded from.
+    explicit REDURAri(Env env, const VersionLookup* versions = nullptr,
+                      PatientFilePreload preload = {});
     ~REDURAri();
 
     bool fatal() const { return fatal_; }
@@ -42,6 +50,14 @@ public:
     void ModifyPatient();
     void DeletePatient();
     void SaveQwlScores();
+
+    // What the test commands need to administer: the version catalogue and
+    // the test screens, workstation lock and sounds of the edge.
+    void setAdministration(const VersionCatalog* catalog, Screens* screens, Lockdown* lockdown, Sound* sound);
+    // Test commands on the current patient: a new computerized test of a
+    // chosen version, and the continuation of the patient's last test.
+    void BeginTest();
+    void ResumeTest();
 
     // Rewrites record `index` through an open patient file.
     bool SavePatient(LockedFile& file, int index);
@@ -93,6 +109,11 @@ private:
     bool patientListChanged_ = true;
     bool fatal_ = false;
     std::set<std::string> reported_;
+    PatientFilePreload preload_;  // used up by the first load
+    const VersionCatalog* catalog_ = nullptr;
+    Screens* screens_ = nullptr;
+    Lockdown* lockdown_ = nullptr;
+    Sound* sound_ = nullptr;
 };
 
 // The base name of every data file.

@@ -1,0 +1,179 @@
+#include "administration/Administration.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "administration/EffortQuestionSection.h"
+#include "administration/FreeRecallSection.h"
+#include "administration/Lockdown.h"
+#include "administration/PairedAssociatesSection.h"
+#include "administration/RecognitionSection.h"
+#include "administration/Screens.h"
+#include "administration/VersionCatalog.h"
+#include "platform/Numbers.h"
+#include "platform/OleDate.h"
+
+namespace torv {
+
+namespace {
+
+constexpr char kNoWordList[] = "Error opening wordlist file!";
+constexpr char kNoPictureList[] = "Error opening picturelist file!";
+constexpr char kNoPictureEdition[] =
+    "The non-verbal edition of the test is not available in this version of TORV. "
+    "Please choose a verbal version.";
+
+void tell(const SectionContext& context, const char* text, Icon icon) {
+    if (context.env.ui) context.env.ui->message(text, "TORV", icon, Buttons::Ok);
+}
+
+// The content check of both visits; false (after the message) when the
+// version's content is missing.
+bool contentPresent(const SectionContext& context, std::int32_t versionId) {
+    if (refuseUnavailableEdition(context, versionId)) return false;
+    const bool picture = context.catalog && context.catalog->isPictureVersion(versionId);
+    const bool present = context.catalog && (picture ? context.catalog->pictureList(versionId) != nullptr
+                                                     : context.catalog->wordList(versionId) != nullptr);
+    if (!present) tell(context, picture ? kNoPictureList : kNoWordList, Icon::Error);
+    return present;
+}
+
+// The section that brings a test from `completed` to completed + 1.
+std::unique_ptr<TestSection> sectionAfter(int completed, const SectionContext& context, const TestRecord& test) {
+    switch (completed) {
+        case 0: return std::make_unique<ImmediateRecognitionSection>(context, test.testId, test.versionId);
+        case 1: return std::make_unique<DelayedRecognitionSection>(context, test.testId, test.versionId);
+        case 2: return std::make_unique<PairedAssociatesSection>(context, test.testId, test.versionId);
+        case 3: return std::make_unique<FreeRecallSection>(context, test.testId, test.versionId);
+        case 4: return std::make_unique<EffortQuestionSection>(context, test.testId, test.versionId);
+        default: return nullptr;
+    }
+}
+
+// One section. The new count is set and stored from inside administer(),
+// right after the answers were written and before the end-of-part lock.
+SectionOutcome giveSection(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+    const int before = test.sectionsCompleted;
+    const bool wasValid = test.valid;
+    auto section = sectionAfter(before, context, test);
+    if (!section) return SectionOutcome::BrokenOff;
+    const SectionOutcome outcome = section->administer(fast, [&] {
+        test.sectionsCompleted = before + 1;
+        test.valid = true;
+        if (!store || store(test)) return true;
+        test.sectionsCompleted = before;
+        test.valid = wasValid;
+        return false;
+    });
+    if (outcome == SectionOutcome::SaveFailed) {
+        test.sectionsCompleted = before;
+        test.valid = wasValid;
+        if (context.screens) context.screens->message(kSectionNotSavedText, "TORV");
+    }
+    return outcome;
+}
+
+void noticeMissingLock(const SectionContext& context, bool fast) {
+    if (!fast && context.lockdown && !context.lockdown->available() && context.screens)
+        context.screens->message(kLockUnavailableText, kLockUnavailableCaption);
+}
+
+void continueChain(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+    while (test.sectionsCompleted >= 1 && test.sectionsCompleted <= 4)
+        if (giveSection(test, context, fast, store) != SectionOutcome::Completed) return;
+}
+
+}  // namespace
+
+bool refuseUnavailableEdition(const SectionContext& context, std::int32_t versionId) {
+    if (!context.catalog || !context.catalog->isPictureVersion(versionId)) return false;
+    tell(context, kNoPictureEdition, Icon::Information);
+    return true;
+}
+
+std::string clockText(int hour, int minute) {
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    return formatC("%d:%02d %s", h12, minute, hour < 12 ? "AM" : "PM");
+}
+
+std::string timingText(double oleNow) {
+    const auto parts = OleDateTime(oleNow).parts();
+    const int minutes = parts ? parts->hour * 60 + parts->minute : 0;
+    const int due = (minutes + 10) % (24 * 60);
+    return "Time Now: " + clockText(minutes / 60, minutes % 60) + "\nAdminister Delayed TORV at " +
+           clockText(due / 60, due % 60);
+}
+
+bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+    const double ms = context.env.clock ? context.env.clock->monotonicMs() : 0.0;
+    std::srand(static_cast<unsigned>(ms));
+    test.valid = false;
+    if (!contentPresent(context, test.versionId) || !context.screens) return false;
+
+    noticeMissingLock(context, fast);
+    context.screens->showBackdrop();
+    test.sectionsCompleted = 0;
+    if (giveSection(test, context, fast, store) == SectionOutcome::Completed) {
+        if (fast) {
+            continueChain(test, context, fast, store);
+        } else {
+            const double now = context.env.clock ? context.env.clock->now() : 0.0;
+            context.screens->information(timingText(now), "Timing Information");
+        }
+    }
+    context.screens->hideBackdrop();
+    return test.valid;
+}
+
+void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+    if (!contentPresent(context, test.versionId) || !context.screens) return;
+    if (test.sectionsCompleted < 1 || test.sectionsCompleted > 4) return;
+    noticeMissingLock(context, fast);
+    context.screens->showBackdrop();
+    continueChain(test, context, fast, store);
+    context.screens->hideBackdrop();
+}
+
+ScoreSlots scores(const TestRecord& test, const SectionContext& context) {
+    ScoreSlots slots;
+    if (!context.catalog || !context.catalog->wordList(test.versionId)) return slots;
+    // The picture classes, which would overwrite these slots for picture
+    // versions, come with the non-verbal edition.
+    const int done = test.sectionsCompleted;
+    if (done > 0) slots[kSlotIR] = ImmediateRecognitionSection(context, test.testId, test.versionId).score();
+    if (done > 1) {
+        DelayedRecognitionSection dr(context, test.testId, test.versionId);
+        slots[kSlotDR] = dr.score();
+        slots[kSlotCNS] = dr.consistency();
+    }
+    if (done > 2) slots[kSlotPA] = PairedAssociatesSection(context, test.testId, test.versionId).score();
+    if (done > 3) slots[kSlotFR] = FreeRecallSection(context, test.testId, test.versionId).score();
+    return slots;
+}
+
+std::vector<std::string> sectionTreeLines(const TestRecord& test, const SectionContext& context) {
+    std::vector<std::string> lines;
+    const bool hasContent = context.catalog && context.catalog->contentOf(test.versionId) != nullptr;
+    if (!test.valid || !hasContent) {
+        lines.push_back("Failed to read lanuage file.");
+        return lines;
+    }
+    if (context.catalog->isPictureVersion(test.versionId)) return lines;  // lines come with that edition
+    // Sections 1..4 add lines; the effort question adds none.
+    for (int k = 0; k < test.sectionsCompleted && k < 4; ++k)
+        if (auto section = sectionAfter(k, context, test)) section->addTreeLines(lines);
+    return lines;
+}
+
+std::string comboLabel(const TestRecord& test, Locale& locale) {
+    return "TORV Administered " + locale.formatDateTime(test.administered.value());
+}
+
+int EffortAnswer(const TestRecord& test, const SectionContext& context) {
+    if (test.sectionsCompleted != 5) return 0;
+    EffortQuestionSection section(context, test.testId, test.versionId);
+    return static_cast<int>(section.score());
+}
+
+}  // namespace torv

@@ -1,0 +1,58 @@
+// The controller of a computerized administration: Begin gives immediate
+// recognition and says when the delayed part is due; Resume gives the
+// remaining sections in their fixed order. Also the scores, tree lines and
+// combo label of a test, read back from the sections' result files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "administration/ScoreSlots.h"
+#include "administration/TestSection.h"
+#include "records/TestRecord.h"
+
+namespace torv {
+
+class Locale;
+
+// Stores the test record with its new progress (the first time at Begin it
+// is added to the patient, afterwards rewritten in place). Called the moment
+// a section's answers are on disk, before any further screen; false when the
+// record could not be written, which makes that section not count.
+using StoreTest = std::function<bool(const TestRecord&)>;
+
+// Administers the first section of `test` (sectionsCompleted 0). True, with
+// `valid` and sectionsCompleted 1, when it was completed and stored; in fast
+// mode the remaining sections follow at once.
+bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store);
+
+// Administers the sections after sectionsCompleted (1..4), advancing it after
+// each section that was completed and stored; stops at the first that was
+// broken off or could not be saved. 0 and 5 administer nothing.
+void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store);
+
+// The picture edition is not built yet: true (after telling the examiner)
+// for a picture version, so nothing is drawn or changed for it.
+bool refuseUnavailableEdition(const SectionContext& context, std::int32_t versionId);
+
+// "Time Now: 2:55 PM\nAdminister Delayed TORV at 3:05 PM" for 14:55.
+std::string timingText(double oleNow);
+// "2:55 PM": the hour without a leading zero and a fixed AM/PM.
+std::string clockText(int hour, int minute);
+
+ScoreSlots scores(const TestRecord& test, const SectionContext& context);
+// The lines under the test's item in the test tree.
+std::vector<std::string> sectionTreeLines(const TestRecord& test, const SectionContext& context);
+// "TORV Administered " + the date and time in the user's form.
+std::string comboLabel(const TestRecord& test, Locale& locale);
+
+// The stored effort answer (1 Yes, 2 No) of a finished test; 0 otherwise.
+int EffortAnswer(const TestRecord& test, const SectionContext& context);
+
+// What the examiner is told when a finished section's answers could not be written.
+inline constexpr char kSectionNotSavedText[] =
+    "The answers of this part of the test could not be saved. This part must be given again.";
+
+}  // namespace torv
