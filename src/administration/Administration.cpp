@@ -33,27 +33,38 @@ void tell(const SectionContext& context, const char* text, Icon icon) {
 bool contentPresent(const SectionContext& context, std::int32_t versionId) {
     if (refuseUnavailableEdition(context, versionId)) return false;
     const bool picture = context.catalog && context.catalog->isPictureVersion(versionId);
-    const bool present = context.catalog && (picture ? context.catalog->pictureList(versionId) != nullptr
-                                                     : context.catalog->wordList(versionId) != nullptr);
+    const bool present =
+        context.catalog && (picture ? context.catalog->pictureList(versionId) != nullptr
+                                    : context.catalog->wordList(versionId) != nullptr);
     if (!present) tell(context, picture ? kNoPictureList : kNoWordList, Icon::Error);
     return present;
 }
 
 // The section that brings a test from `completed` to completed + 1.
-std::unique_ptr<TestSection> sectionAfter(int completed, const SectionContext& context, const TestRecord& test) {
+std::unique_ptr<TestSection> sectionAfter(int completed, const SectionContext& context,
+                                          const TestRecord& test) {
     switch (completed) {
-        case 0: return std::make_unique<ImmediateRecognitionSection>(context, test.testId, test.versionId);
-        case 1: return std::make_unique<DelayedRecognitionSection>(context, test.testId, test.versionId);
-        case 2: return std::make_unique<PairedAssociatesSection>(context, test.testId, test.versionId);
-        case 3: return std::make_unique<FreeRecallSection>(context, test.testId, test.versionId);
-        case 4: return std::make_unique<EffortQuestionSection>(context, test.testId, test.versionId);
-        default: return nullptr;
+        case 0:
+            return std::make_unique<ImmediateRecognitionSection>(context, test.testId,
+                                                                 test.versionId);
+        case 1:
+            return std::make_unique<DelayedRecognitionSection>(context, test.testId,
+                                                               test.versionId);
+        case 2:
+            return std::make_unique<PairedAssociatesSection>(context, test.testId, test.versionId);
+        case 3:
+            return std::make_unique<FreeRecallSection>(context, test.testId, test.versionId);
+        case 4:
+            return std::make_unique<EffortQuestionSection>(context, test.testId, test.versionId);
+        default:
+            return nullptr;
     }
 }
 
 // One section. The new count is set and stored from inside administer(),
 // right after the answers were written and before the end-of-part lock.
-SectionOutcome giveSection(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+SectionOutcome giveSection(TestRecord& test, const SectionContext& context, bool fast,
+                           const StoreTest& store) {
     const int before = test.sectionsCompleted;
     const bool wasValid = test.valid;
     auto section = sectionAfter(before, context, test);
@@ -79,7 +90,8 @@ void noticeMissingLock(const SectionContext& context, bool fast) {
         context.screens->message(kLockUnavailableText, kLockUnavailableCaption);
 }
 
-void continueChain(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+void continueChain(TestRecord& test, const SectionContext& context, bool fast,
+                   const StoreTest& store) {
     while (test.sectionsCompleted >= 1 && test.sectionsCompleted <= 4)
         if (giveSection(test, context, fast, store) != SectionOutcome::Completed) return;
 }
@@ -105,7 +117,8 @@ std::string timingText(double oleNow) {
            clockText(due / 60, due % 60);
 }
 
-bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast,
+                         const StoreTest& store) {
     const double ms = context.env.clock ? context.env.clock->monotonicMs() : 0.0;
     std::srand(static_cast<unsigned>(ms));
     test.valid = false;
@@ -126,7 +139,8 @@ bool beginAdministration(TestRecord& test, const SectionContext& context, bool f
     return test.valid;
 }
 
-void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store) {
+void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast,
+                          const StoreTest& store) {
     if (!contentPresent(context, test.versionId) || !context.screens) return;
     if (test.sectionsCompleted < 1 || test.sectionsCompleted > 4) return;
     noticeMissingLock(context, fast);
@@ -141,25 +155,29 @@ ScoreSlots scores(const TestRecord& test, const SectionContext& context) {
     // The picture classes, which would overwrite these slots for picture
     // versions, come with the non-verbal edition.
     const int done = test.sectionsCompleted;
-    if (done > 0) slots[kSlotIR] = ImmediateRecognitionSection(context, test.testId, test.versionId).score();
+    if (done > 0)
+        slots[kSlotIR] = ImmediateRecognitionSection(context, test.testId, test.versionId).score();
     if (done > 1) {
         DelayedRecognitionSection dr(context, test.testId, test.versionId);
         slots[kSlotDR] = dr.score();
         slots[kSlotCNS] = dr.consistency();
     }
-    if (done > 2) slots[kSlotPA] = PairedAssociatesSection(context, test.testId, test.versionId).score();
+    if (done > 2)
+        slots[kSlotPA] = PairedAssociatesSection(context, test.testId, test.versionId).score();
     if (done > 3) slots[kSlotFR] = FreeRecallSection(context, test.testId, test.versionId).score();
     return slots;
 }
 
 std::vector<std::string> sectionTreeLines(const TestRecord& test, const SectionContext& context) {
     std::vector<std::string> lines;
-    const bool hasContent = context.catalog && context.catalog->contentOf(test.versionId) != nullptr;
+    const bool hasContent =
+        context.catalog && context.catalog->contentOf(test.versionId) != nullptr;
     if (!test.valid || !hasContent) {
         lines.push_back("Failed to read lanuage file.");
         return lines;
     }
-    if (context.catalog->isPictureVersion(test.versionId)) return lines;  // lines come with that edition
+    if (context.catalog->isPictureVersion(test.versionId))
+        return lines;  // lines come with that edition
     // Sections 1..4 add lines; the effort question adds none.
     for (int k = 0; k < test.sectionsCompleted && k < 4; ++k)
         if (auto section = sectionAfter(k, context, test)) section->addTreeLines(lines);

@@ -26,12 +26,14 @@ using StoreTest = std::function<bool(const TestRecord&)>;
 // Administers the first section of `test` (sectionsCompleted 0). True, with
 // `valid` and sectionsCompleted 1, when it was completed and stored; in fast
 // mode the remaining sections follow at once.
-bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store);
+bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast,
+                         const StoreTest& store);
 
 // Administers the sections after sectionsCompleted (1..4), advancing it after
 // each section that was completed and stored; stops at the first that was
 // broken off or could not be saved. 0 and 5 administer nothing.
-void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast, const StoreTest& store);
+void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast,
+                          const StoreTest& store);
 
 // The picture edition is not built yet: true (after telling the examiner)
 // for a picture version, so nothing is drawn or changed for it.

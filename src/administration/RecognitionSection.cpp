@@ -23,17 +23,19 @@ int usableItems(const WordList* list) {
 
 }  // namespace
 
-ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
+                                                         std::int32_t testId,
                                                          std::int32_t versionId)
-    : TestSection(context, testId, versionId),
-      itemCount_(usableItems(wordList_)) {
+    : TestSection(context, testId, versionId), itemCount_(usableItems(wordList_)) {
     responses_.assign(static_cast<std::size_t>(2 * itemCount_), 2);
 }
 
-ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
+                                                         std::int32_t testId,
                                                          std::int32_t versionId, int correct)
     : ImmediateRecognitionSection(context, testId, versionId) {
-    for (int p = 0; p < 2 * itemCount_; ++p) responses_[static_cast<std::size_t>(p)] = p < correct ? 0 : 1;
+    for (int p = 0; p < 2 * itemCount_; ++p)
+        responses_[static_cast<std::size_t>(p)] = p < correct ? 0 : 1;
     savedFromCounts_ = save();
 }
 
@@ -51,7 +53,8 @@ double ImmediateRecognitionSection::score() {
 
 void ImmediateRecognitionSection::writeResults(std::vector<unsigned char>& out) const {
     for (int p = 0; p < kMaxPositions; ++p)
-        out.push_back(p < static_cast<int>(responses_.size()) ? responses_[static_cast<std::size_t>(p)] : 0);
+        out.push_back(
+            p < static_cast<int>(responses_.size()) ? responses_[static_cast<std::size_t>(p)] : 0);
 }
 
 void ImmediateRecognitionSection::readResults(const unsigned char* data, std::size_t size) {
@@ -85,13 +88,14 @@ int ImmediateRecognitionSection::trialScreen() {
     for (int p = 0; p < 2 * itemCount_; ++p) {
         const WordItem& item = wordList_->items[static_cast<std::size_t>(p / 2)];
         const bool second = p % 2 == 1;
-        texts.push_back({item.word[second ? 1 : 0], item.word[static_cast<std::size_t>(foilWord(second))]});
+        texts.push_back(
+            {item.word[second ? 1 : 0], item.word[static_cast<std::size_t>(foilWord(second))]});
     }
     // The shared list keeps its own order; each screen shuffles anew.
     WordList ordered = *wordList_;
     ordered.buildOrder(static_cast<unsigned>(monotonicMs()));
-    TrialModel model(*wordList_, std::move(texts), std::move(ordered.order), responses_, context_.sound,
-                     fastMode_);
+    TrialModel model(*wordList_, std::move(texts), std::move(ordered.order), responses_,
+                     context_.sound, fastMode_);
     model.opened(monotonicMs());
     const ScreenResult result = context_.screens->trialScreen(model);
     model.closed(monotonicMs());
@@ -101,9 +105,10 @@ int ImmediateRecognitionSection::trialScreen() {
 }
 
 int ImmediateRecognitionSection::run() {
-    const std::string dummy =
-        context_.catalog ? pickDummyName(context_.catalog->dataFolder(), context_.catalog->namesFileOfId(versionId_))
-                         : std::string("D.T.M.");
+    const std::string dummy = context_.catalog
+                                  ? pickDummyName(context_.catalog->dataFolder(),
+                                                  context_.catalog->namesFileOfId(versionId_))
+                                  : std::string("D.T.M.");
     if (showTitleScreen(dummy, "")) return 1;
     if (showInstructions(text(2)) || studyScreen()) return 1;
     if (showInstructions(text(3)) || studyScreen()) return 1;
@@ -116,13 +121,13 @@ int ImmediateRecognitionSection::runFast() {
     return trialScreen();
 }
 
-DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                                     std::int32_t versionId)
+DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context,
+                                                     std::int32_t testId, std::int32_t versionId)
     : ImmediateRecognitionSection(context, testId, versionId) {}
 
-DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                                     std::int32_t versionId, int drCorrect, int agreements,
-                                                     int irCorrect)
+DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context,
+                                                     std::int32_t testId, std::int32_t versionId,
+                                                     int drCorrect, int agreements, int irCorrect)
     : DelayedRecognitionSection(context, testId, versionId) {
     const int n = 2 * itemCount_;
     // Wrong answers placed where IR was right (the front) and right answers

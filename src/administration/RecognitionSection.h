@@ -13,10 +13,11 @@ namespace torv {
 
 class ImmediateRecognitionSection : public TestSection {
 public:
-    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                std::int32_t versionId);
     // Entered scores: positions 0 .. correct-1 right, the rest wrong; saved at once.
-    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId,
-                                int correct);
+    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
+                                std::int32_t versionId, int correct);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-ir.dat"; }
@@ -67,11 +68,12 @@ protected:
 
 class DelayedRecognitionSection : public ImmediateRecognitionSection {
 public:
-    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId);
+    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
+                              std::int32_t versionId);
     // Entered scores: DR correct, CNS agreements, IR correct; refused with
     // "Error! Invalid CNS score." when no pattern fits them.
-    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId, std::int32_t versionId,
-                              int drCorrect, int agreements, int irCorrect);
+    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
+                              std::int32_t versionId, int drCorrect, int agreements, int irCorrect);
 
     std::string resultFileSuffix() const override { return "-dr.dat"; }
     std::string timesFileSuffix() const override { return "-dr-rt.dat"; }

@@ -6,7 +6,16 @@
 
 namespace torv {
 
-enum ScoreSlot { kSlotIR = 0, kSlotDR, kSlotCNS, kSlotDRA, kSlotDRV, kSlotPA, kSlotFR, kScoreSlotCount };
+enum ScoreSlot {
+    kSlotIR = 0,
+    kSlotDR,
+    kSlotCNS,
+    kSlotDRA,
+    kSlotDRV,
+    kSlotPA,
+    kSlotFR,
+    kScoreSlotCount
+};
 
 struct ScoreSlots {
     std::array<double, kScoreSlotCount> v{-1, -1, -1, -1, -1, -1, -1};

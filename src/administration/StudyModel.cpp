@@ -19,7 +19,8 @@ StudyModel::StudyModel(std::vector<std::pair<std::string, std::string>> pairs, i
                        std::string passwordPrompt)
     : pairs_(std::move(pairs)), displayMs_(displayMs), passwordPrompt_(std::move(passwordPrompt)) {}
 
-StudyModel::StudyModel(const WordList& list) : StudyModel(pairsOf(list), list.displayMs, list.text(0)) {}
+StudyModel::StudyModel(const WordList& list)
+    : StudyModel(pairsOf(list), list.displayMs, list.text(0)) {}
 
 void StudyModel::start() {
     finished_ = false;

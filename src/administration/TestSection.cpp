@@ -31,7 +31,9 @@ const ContentList* TestSection::content() const {
     return wordList_;
 }
 
-double TestSection::monotonicMs() const { return context_.env.clock ? context_.env.clock->monotonicMs() : 0.0; }
+double TestSection::monotonicMs() const {
+    return context_.env.clock ? context_.env.clock->monotonicMs() : 0.0;
+}
 
 const std::string& TestSection::text(int i) const {
     static const std::string empty;
@@ -69,8 +71,8 @@ namespace {
 
 // Writes `record` at `offset` of the data file `path` without truncating it;
 // a gap before the record reads as zeros.
-bool writeRecordAt(const std::string& path, std::int64_t offset, const std::vector<unsigned char>& record,
-                   Ui* ui) {
+bool writeRecordAt(const std::string& path, std::int64_t offset,
+                   const std::vector<unsigned char>& record, Ui* ui) {
     if (offset < 0) return false;
     if (!EnsureFileExists(path, 0, ui)) return false;
     LockedFile file;
@@ -81,8 +83,8 @@ bool writeRecordAt(const std::string& path, std::int64_t offset, const std::vect
 }
 
 // The record at `offset`, when the file holds it whole and it starts with `testId`.
-bool readRecordAt(const std::string& path, std::int64_t offset, std::size_t size, std::int32_t testId,
-                  std::vector<unsigned char>& record, Ui* ui) {
+bool readRecordAt(const std::string& path, std::int64_t offset, std::size_t size,
+                  std::int32_t testId, std::vector<unsigned char>& record, Ui* ui) {
     if (offset < 0 || size < 4 || !fileExists(path)) return false;
     LockedFile file;
     if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, ui)) return false;
@@ -103,7 +105,8 @@ bool TestSection::save() {
     // A class's data never spills into the next test's record.
     record.resize(size, 0);
     if (!writeRecordAt(dataFilePath(context_.env, resultFileSuffix()),
-                       static_cast<std::int64_t>(testId_) * resultRecordSize(), record, context_.env.ui))
+                       static_cast<std::int64_t>(testId_) * resultRecordSize(), record,
+                       context_.env.ui))
         return false;
 
     if (isPictureVersion()) {
@@ -113,7 +116,8 @@ bool TestSection::save() {
         writeTimes(times);
         times.resize(timesSize, 0);
         if (!writeRecordAt(dataFilePath(context_.env, timesFileSuffix()),
-                           static_cast<std::int64_t>(testId_) * timesRecordSize(), times, context_.env.ui))
+                           static_cast<std::int64_t>(testId_) * timesRecordSize(), times,
+                           context_.env.ui))
             return false;
     }
     loaded_ = true;
@@ -124,7 +128,8 @@ bool TestSection::load() {
     std::vector<unsigned char> record;
     if (!readRecordAt(dataFilePath(context_.env, resultFileSuffix()),
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
-                      static_cast<std::size_t>(resultRecordSize()), testId_, record, context_.env.ui) ||
+                      static_cast<std::size_t>(resultRecordSize()), testId_, record,
+                      context_.env.ui) ||
         record.size() < 8)
         return false;
     extraValue_ = getI32(record.data() + 4);
@@ -135,7 +140,8 @@ bool TestSection::load() {
         std::vector<unsigned char> times;
         if (readRecordAt(dataFilePath(context_.env, timesFileSuffix()),
                          static_cast<std::int64_t>(testId_) * timesRecordSize(),
-                         static_cast<std::size_t>(timesRecordSize()), testId_, times, context_.env.ui))
+                         static_cast<std::size_t>(timesRecordSize()), testId_, times,
+                         context_.env.ui))
             readTimes(times.data() + 4, times.size() - 4);
     }
     return true;

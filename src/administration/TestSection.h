@@ -50,7 +50,7 @@ public:
     virtual std::string timesFileSuffix() const = 0;
     virtual void writeResults(std::vector<unsigned char>& out) const = 0;  // appends
     virtual void writeTimes(std::vector<unsigned char>& out) const = 0;    // appends
-    virtual int run() = 0;      // 0 completed, nonzero broken off
+    virtual int run() = 0;  // 0 completed, nonzero broken off
     virtual int runFast() = 0;
     virtual void addTreeLines(std::vector<std::string>& lines) = 0;
     virtual int resultRecordSize() const = 0;

@@ -11,8 +11,9 @@ namespace {
 const std::string kEmpty;
 }
 
-TrialModel::TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition, std::vector<int> order,
-                       std::vector<unsigned char>& responses, Sound* sound, bool fastMode)
+TrialModel::TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition,
+                       std::vector<int> order, std::vector<unsigned char>& responses, Sound* sound,
+                       bool fastMode)
     : content_(content),
       byPosition_(std::move(byPosition)),
       order_(std::move(order)),
@@ -28,7 +29,9 @@ TrialModel::TrialModel(const ContentList& content, std::vector<TrialTexts> byPos
     order_ = std::move(kept);
 }
 
-int TrialModel::position() const { return order_.empty() ? -1 : order_[static_cast<std::size_t>(cursor_)]; }
+int TrialModel::position() const {
+    return order_.empty() ? -1 : order_[static_cast<std::size_t>(cursor_)];
+}
 
 bool TrialModel::correctOnRight() const {
     const int p = position();

@@ -42,8 +42,9 @@ public:
     // content.rightSide(p); `order` is the content's trial order (built when
     // the screen opens); `responses` (one byte per position: 0 correct,
     // 1 wrong, 2 not answered) is the section's storage and is written here.
-    TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition, std::vector<int> order,
-               std::vector<unsigned char>& responses, Sound* sound, bool fastMode);
+    TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition,
+               std::vector<int> order, std::vector<unsigned char>& responses, Sound* sound,
+               bool fastMode);
 
     int trialCount() const { return static_cast<int>(order_.size()); }
     int cursor() const { return cursor_; }
@@ -84,7 +85,8 @@ public:
     bool previous(double nowMs = -1);
 
     // Monotonic times of opening and closing; extraValue is their difference
-    // in whole milliseconds.
+    // in whole milliseconds. The section calls both right around the screen;
+    // a screen may call them again with its own show and close times.
     void opened(double ms);
     void closed(double ms);
     std::int32_t extraValue() const;

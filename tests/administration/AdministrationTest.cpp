@@ -123,9 +123,10 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
     };
     w.doc->BeginTest();
     ASSERT_EQ(w.ui.chooseCount, 1);
-    EXPECT_EQ(w.screens.kinds(),
-              (std::vector<std::string>{"lock", "title", "instructions", "study", "instructions", "study",
-                                        "instructions", "trial", "password", "unlock", "information"}));
+    EXPECT_EQ(
+        w.screens.kinds(),
+        (std::vector<std::string>{"lock", "title", "instructions", "study", "instructions", "study",
+                                  "instructions", "trial", "password", "unlock", "information"}));
     const auto& timing = w.screens.calls.back();
     EXPECT_EQ(timing.text, "Time Now: 2:55 PM\nAdminister Delayed TORV at 3:05 PM");
     EXPECT_EQ(timing.lower, "Timing Information");
@@ -146,8 +147,9 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
     storedAtLock.clear();
     w.doc->ResumeTest();
     EXPECT_EQ(w.screens.kinds(),
-              (std::vector<std::string>{"lock", "instructions", "trial", "password", "unlock", "lock", "pa", "unlock",
-                                        "lock", "instructions", "fr", "unlock", "lock", "effort", "unlock"}));
+              (std::vector<std::string>{"lock", "instructions", "trial", "password", "unlock",
+                                        "lock", "pa", "unlock", "lock", "instructions", "fr",
+                                        "unlock", "lock", "effort", "unlock"}));
     EXPECT_EQ(storedAtLock, std::vector<int>{2});
     EXPECT_EQ(w.storedTest(0).sectionsCompleted, 5);
     EXPECT_FALSE(w.patient().GetTest(0)->IsResumable());
@@ -194,8 +196,9 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
     shown.valid = true;
     const TestTreeLines lines = testTreeLines(shown, *w.catalog, w.locale);
     EXPECT_EQ(lines.children,
-              (std::vector<std::string>{"Immediate Recognition = 100%", "Delayed Recognition = 100%",
-                                        "Consistency = 100%", "Paired Associates = 100%", "Free Recall = 25%"}));
+              (std::vector<std::string>{"Immediate Recognition = 100%",
+                                        "Delayed Recognition = 100%", "Consistency = 100%",
+                                        "Paired Associates = 100%", "Free Recall = 25%"}));
     EXPECT_EQ(comboLabel(done, w.locale), "TORV Administered " + w.locale.formatDateTime(kAt1455));
 
     // The next test takes the following number.
@@ -210,12 +213,14 @@ TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
         const char* file;
         int left;  // sectionsCompleted afterwards
     };
-    for (const Case c : {Case{"study", "TORV-ir.dat", 0}, Case{"trial", "TORV-dr.dat", 1}, Case{"pa", "TORV-pa.dat", 2},
-                         Case{"fr", "TORV-fr.dat", 3}, Case{"effort", "TORV-qu.dat", 4}}) {
+    for (const Case c : {Case{"study", "TORV-ir.dat", 0}, Case{"trial", "TORV-dr.dat", 1},
+                         Case{"pa", "TORV-pa.dat", 2}, Case{"fr", "TORV-fr.dat", 3},
+                         Case{"effort", "TORV-qu.dat", 4}}) {
         SCOPED_TRACE(c.screen);
         World w;
         w.screens.breakOffOn = c.screen;
-        w.screens.breakOffOccurrence = c.left == 1 ? 2 : 1;  // the DR trial screen is the second one
+        w.screens.breakOffOccurrence =
+            c.left == 1 ? 2 : 1;  // the DR trial screen is the second one
         w.doc->BeginTest();
         if (c.left > 0) w.doc->ResumeTest();
         EXPECT_FALSE(fileExists(w.dir.file(c.file)));
@@ -362,7 +367,8 @@ TEST(Administration, ScoresOfThreeSectionsLeaveTheOthersEmpty) {
     // An invalid record or one without content shows only the language-file line.
     TestRecord invalid = test;
     invalid.valid = false;
-    EXPECT_EQ(sectionTreeLines(invalid, w.context()), std::vector<std::string>{"Failed to read lanuage file."});
+    EXPECT_EQ(sectionTreeLines(invalid, w.context()),
+              std::vector<std::string>{"Failed to read lanuage file."});
 }
 
 TEST(TimingText, HourWithoutLeadingZeroAndFixedAmPm) {

@@ -8,8 +8,8 @@
 #include "administration/Sound.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
-#include "administration/VersionCatalog.h"
 #include "administration/VerbalListFixture.h"
+#include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "support/FakePorts.h"
 #include "support/FileSizeLimit.h"
@@ -115,11 +115,13 @@ TEST(RecognitionRecord, LiesAtTestIdTimesTwentyEightWithZeroGapsAndKeepsItsNeigh
 
     const auto bytes = f.file("TORV-ir.dat");
     ASSERT_EQ(bytes.size(), 4u * 28);
-    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 28, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(bytes.begin(), bytes.begin() + 28, [](unsigned char b) { return b == 0; }));
     EXPECT_EQ(getI32(bytes.data() + 28), 1);
     EXPECT_EQ(getI32(bytes.data() + 84), 3);
     EXPECT_EQ(getI32(bytes.data() + 88), 0);  // extraValue
-    const std::vector<unsigned char> expected = {0, 1, 2, 0, 1, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<unsigned char> expected = {0, 1, 2, 0, 1, 1, 0, 2, 0, 0,
+                                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 92, bytes.end()), expected);
     // No times file for a verbal version.
     EXPECT_FALSE(fileExists(f.dir.file("TORV-ir-rt.dat")));
@@ -145,8 +147,8 @@ TEST(RecognitionFromCounts, PatternsGiveTheEnteredCountsAndNeverLookComputerized
     struct Case {
         int ir, dr, cns;
     };
-    for (const Case c : {Case{20, 20, 20}, Case{15, 15, 20}, Case{17, 15, 14}, Case{10, 14, 6}, Case{0, 20, 0},
-                         Case{12, 3, 7}}) {
+    for (const Case c : {Case{20, 20, 20}, Case{15, 15, 20}, Case{17, 15, 14}, Case{10, 14, 6},
+                         Case{0, 20, 0}, Case{12, 3, 7}}) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.ir, c.dr, c.cns}));
         Folder f(10);
         ImmediateRecognitionSection ir(f.context, 2, kVersion, c.ir);
@@ -213,17 +215,20 @@ TEST(StudyModel, ShowsEachPairAsFirstWordThenBothOneRowLowerAndEndsAfterTheLastF
         std::string first, second;
         bool placed;
     };
-    std::vector<Shown> shown{{model.row(), model.firstWord(), model.secondWord(), model.firstWordChanged()}};
+    std::vector<Shown> shown{
+        {model.row(), model.firstWord(), model.secondWord(), model.firstWordChanged()}};
     EXPECT_EQ(model.cursor(), 1);
-    while (model.tick()) shown.push_back({model.row(), model.firstWord(), model.secondWord(), model.firstWordChanged()});
+    while (model.tick())
+        shown.push_back(
+            {model.row(), model.firstWord(), model.secondWord(), model.firstWordChanged()});
     ASSERT_EQ(shown.size(), 4u);
     const std::vector<std::tuple<int, std::string, std::string, bool>> expected = {
         {0, "A", "", true}, {0, "A", "B", false}, {1, "C", "", true}, {1, "C", "D", false}};
     for (std::size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(std::tie(shown[i].row, shown[i].first, shown[i].second, shown[i].placed),
-                  std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]), std::get<2>(expected[i]),
-                           std::get<3>(expected[i])));
+                  std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]),
+                           std::get<2>(expected[i]), std::get<3>(expected[i])));
     }
     EXPECT_TRUE(model.finished());
     EXPECT_EQ(model.cursor(), 0);
@@ -243,7 +248,8 @@ struct TrialFixture {
         b.rightSecond = true;
         list.items = {a, b};
         texts = {{"CAT", "CAR"}, {"DOG", "DIG"}, {"SUN", "SON"}, {"SEA", "SEE"}};
-        model = std::make_unique<TrialModel>(list, texts, std::vector<int>{0, 1, 2, 3}, responses, &sound, fast);
+        model = std::make_unique<TrialModel>(list, texts, std::vector<int>{0, 1, 2, 3}, responses,
+                                             &sound, fast);
         model->opened(1000);
     }
     WordList list;
@@ -300,8 +306,8 @@ TEST(TrialModel, ClosesAfterThePauseOfTheLastTrialAndMeasuresTheOpenTime) {
         m.choose(Side::Left, 0);
         steps.push_back(m.feedbackElapsed());
     }
-    EXPECT_EQ(steps, (std::vector<TrialStep>{TrialStep::Advance, TrialStep::Advance, TrialStep::Advance,
-                                             TrialStep::Close}));
+    EXPECT_EQ(steps, (std::vector<TrialStep>{TrialStep::Advance, TrialStep::Advance,
+                                             TrialStep::Advance, TrialStep::Close}));
     EXPECT_EQ(t.responses, codes({1, 0, 0, 1}));
     m.closed(3500.7);
     EXPECT_EQ(m.extraValue(), 2500);
@@ -313,7 +319,7 @@ TEST(TrialModel, FastModePreviousAndNextMoveOnlyOverAnsweredTrialsAndNeverDuring
     TrialFixture t(true);
     TrialModel& m = *t.model;
     EXPECT_EQ(m.feedbackMs(), 100);
-    EXPECT_FALSE(m.next());  // unanswered
+    EXPECT_FALSE(m.next());      // unanswered
     EXPECT_FALSE(m.previous());  // not below 0
     m.choose(Side::Right, 0);
     EXPECT_FALSE(m.next());  // pending
@@ -333,26 +339,29 @@ TEST(TrialModel, FastModePreviousAndNextMoveOnlyOverAnsweredTrialsAndNeverDuring
     m.choose(Side::Left, 0);  // last trial answered
     EXPECT_FALSE(m.next());   // pending: ignored instead of moving past the end
     EXPECT_EQ(m.feedbackElapsed(), TrialStep::Close);
-    EXPECT_FALSE(m.next());   // nothing after the last trial
+    EXPECT_FALSE(m.next());  // nothing after the last trial
 }
 
 TEST(ImmediateRecognitionRun, ScreensInOrderThenSaveThenTheEndOfPartLockInsideTheWorkstationLock) {
     Folder f(4);
     bool savedAtLock = false;
     f.screens.onCall = [&](const ScriptedScreens::Call& call) {
-        if (call.kind == "password") savedAtLock = ImmediateRecognitionSection(f.context, 5, kVersion).score() == 100;
+        if (call.kind == "password")
+            savedAtLock = ImmediateRecognitionSection(f.context, 5, kVersion).score() == 100;
     };
     f.screens.trial = [&](TrialModel& m) {
         f.clock.ms += 1234;  // the screen's open time
-        return ScriptedScreens::answerAll(m, [](TrialModel& tm) { return tm.correctOnRight() ? Side::Right : Side::Left; });
+        return ScriptedScreens::answerAll(
+            m, [](TrialModel& tm) { return tm.correctOnRight() ? Side::Right : Side::Left; });
     };
     f.screens.passwords = {PasswordResult::Cancelled, PasswordResult::Cancelled};
     ImmediateRecognitionSection ir(f.context, 5, kVersion);
     EXPECT_EQ(ir.administer(false), SectionOutcome::Completed);
 
-    EXPECT_EQ(f.screens.kinds(), (std::vector<std::string>{"lock", "title", "instructions", "study", "instructions",
-                                                           "study", "instructions", "trial", "password", "password",
-                                                           "password", "unlock"}));
+    EXPECT_EQ(f.screens.kinds(),
+              (std::vector<std::string>{"lock", "title", "instructions", "study", "instructions",
+                                        "study", "instructions", "trial", "password", "password",
+                                        "password", "unlock"}));
     EXPECT_EQ(f.screens.calls[1].text, "D.T.M.");  // no names file in the folder
     EXPECT_EQ(f.screens.calls[2].text, testing::verbalText(2));
     EXPECT_EQ(f.screens.calls[4].text, testing::verbalText(3));
@@ -364,13 +373,19 @@ TEST(ImmediateRecognitionRun, ScreensInOrderThenSaveThenTheEndOfPartLockInsideTh
     const auto bytes = f.file("TORV-ir.dat");
     ASSERT_EQ(bytes.size(), 6u * 28);
     EXPECT_EQ(getI32(bytes.data() + 5 * 28 + 4), 1234);
-    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 5 * 28 + 8, bytes.begin() + 5 * 28 + 16), pattern(8, 8));
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 5 * 28 + 8, bytes.begin() + 5 * 28 + 16),
+              pattern(8, 8));
 }
 
 TEST(RecognitionRun, BreakOffAtAnyScreenSavesNothingAndUnlocks) {
-    for (const auto& [kind, occurrence] : std::vector<std::pair<std::string, int>>{
-             {"title", 1}, {"instructions", 1}, {"study", 1}, {"instructions", 2}, {"study", 2},
-             {"instructions", 3}, {"trial", 1}}) {
+    for (const auto& [kind, occurrence] :
+         std::vector<std::pair<std::string, int>>{{"title", 1},
+                                                  {"instructions", 1},
+                                                  {"study", 1},
+                                                  {"instructions", 2},
+                                                  {"study", 2},
+                                                  {"instructions", 3},
+                                                  {"trial", 1}}) {
         SCOPED_TRACE(kind + " " + std::to_string(occurrence));
         Folder f(4);
         f.screens.breakOffOn = kind;

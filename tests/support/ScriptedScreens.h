@@ -22,7 +22,8 @@ class ScriptedScreens : public Screens {
 public:
     struct Call {
         std::string kind;
-        std::string text;  // title: upper text, instructions: body, information: text, password: prompt
+        std::string
+            text;  // title: upper text, instructions: body, information: text, password: prompt
         std::string lower;  // title: lower text; information: caption
     };
 
@@ -77,7 +78,8 @@ public:
     ScreenResult trialScreen(TrialModel& model) override {
         if (log({"trial", {}, {}})) return ScreenResult::BrokenOff;
         if (trial) return trial(model);
-        return answerAll(model, [](TrialModel& m) { return m.correctOnRight() ? Side::Right : Side::Left; });
+        return answerAll(
+            model, [](TrialModel& m) { return m.correctOnRight() ? Side::Right : Side::Left; });
     }
     ScreenResult pairedAssociates(PairedAssociatesModel& model) override {
         if (log({"pa", {}, {}})) return ScreenResult::BrokenOff;
@@ -125,7 +127,8 @@ private:
     bool log(Call call) {
         calls.push_back(call);
         if (onCall) onCall(calls.back());
-        return !breakOffOn.empty() && call.kind == breakOffOn && count(call.kind) == breakOffOccurrence;
+        return !breakOffOn.empty() && call.kind == breakOffOn &&
+               count(call.kind) == breakOffOccurrence;
     }
 };
 
