@@ -14,6 +14,7 @@ enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 struct PatientRecord;
 struct SubtestScores;
+class VersionCatalog;
 
 enum class PatientDialogMode { New, Modify };
 
@@ -29,6 +30,9 @@ public:
     // QWL scores: `qwlType` comes in with bits 3 and 4 cleared; both are changed
     // only when the dialog ends with OK.
     virtual bool editQwlScores(SubtestScores& scores, int& qwlType) = 0;
+    // "Choose Version" before a computerized administration: true after OK,
+    // with the chosen version's index (already stored as "CurrentVersion").
+    virtual bool chooseVersion(const VersionCatalog& catalog, int& index) { return false; }
     virtual void refreshAllViews() = 0;
 };
 

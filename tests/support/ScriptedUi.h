@@ -27,6 +27,7 @@ public:
     std::function<void(const Message&)> onMessage;
     std::function<bool(PatientRecord&, PatientDialogMode)> onEditPatient;
     std::function<bool(SubtestScores&, int&)> onEditQwlScores;
+    std::function<bool(const VersionCatalog&, int&)> onChooseVersion;
     int refreshCount = 0;
 
     Answer message(const std::string& text, const std::string& caption, Icon icon,
@@ -43,6 +44,9 @@ public:
     }
     bool editQwlScores(SubtestScores& scores, int& qwlType) override {
         return onEditQwlScores ? onEditQwlScores(scores, qwlType) : false;
+    }
+    bool chooseVersion(const VersionCatalog& catalog, int& index) override {
+        return onChooseVersion ? onChooseVersion(catalog, index) : false;
     }
     void refreshAllViews() override { ++refreshCount; }
 };

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "administration/ui/DummyNamesDialog.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
@@ -57,6 +58,8 @@ const CommandSpec kCommands[] = {
      nullptr},
     {Command::ChangePassword, "Change &Password...\tCtrl+W",
      "Change the administrator password\nChange Password", nullptr},
+    {Command::DummyNames, "Change &Dummy Test Names...\tCtrl+D",
+     "Change the dummy test names used at the start of the TORV\nDummy Names", nullptr},
     {Command::Preferences, "P&references...", "Change options\nPreferences", nullptr},
     {Command::About, "&About TORV...", nullptr, nullptr},
 };
@@ -93,6 +96,7 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Item, Command::QwlScores},
     {"&Reporting", Entry::Separator},
     {"&Options", Entry::Item, Command::ChangePassword},
+    {"&Options", Entry::Item, Command::DummyNames},
     {"&Options", Entry::Separator},
     {"&Options", Entry::Item, Command::Preferences},
     {"&Help", Entry::Item, Command::About},
@@ -136,6 +140,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::SortByFirstTest, [this] { setSort(2); }},
         {Command::SortByLatestTest, [this] { setSort(3); }},
         {Command::ChangePassword, [this] { changePassword(); }},
+        {Command::DummyNames, [this] { dummyNames(); }},
         {Command::Preferences, [this] { preferences(); }},
         {Command::About, [this] { about(); }},
     };
@@ -364,6 +369,12 @@ QPrinter& CMainFrame::printer() {
 
 void CMainFrame::printSetup() {
     QPageSetupDialog dialog(&printer(), this);
+    dialog.exec();
+}
+
+void CMainFrame::dummyNames() {
+    if (!context_.catalog) return;
+    DummyNamesDialog dialog(*context_.catalog, *context_.ui, this);
     dialog.exec();
 }
 

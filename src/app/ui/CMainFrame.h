@@ -21,6 +21,7 @@ namespace torv {
 class Locale;
 class REDURAri;
 class Settings;
+class VersionCatalog;
 }
 
 namespace torv::ui {
@@ -37,6 +38,7 @@ public:
         QtUi* ui = nullptr;
         Settings* settings = nullptr;
         Locale* locale = nullptr;
+        VersionCatalog* catalog = nullptr;  // the dummy names dialog edits its versions' files
         std::string dataFolder;
         std::string documentsFolder;
         bool splashEnabled = true;
@@ -74,6 +76,7 @@ private:
     // Command handlers.
     void printSetup();
     void changePassword();
+    void dummyNames();
     void preferences();
     void about();
 

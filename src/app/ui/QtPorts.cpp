@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <cmath>
 
+#include "administration/ui/ChooseVersionDialog.h"
 #include "app/SettingsNames.h"
 #include "app/ui/QtText.h"
 #include "platform/OleDate.h"
@@ -80,6 +81,13 @@ bool QtUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
 bool QtUi::editQwlScores(SubtestScores& scores, int& qwlType) {
     QwlScoresDialog dialog(scores, qwlType, *this, dialogParent());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::chooseVersion(const VersionCatalog& catalog, int& index) {
+    ChooseVersionDialog dialog(catalog, dialogParent());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    index = dialog.chosenIndex();
+    return true;
 }
 
 void QtUi::refreshAllViews() {

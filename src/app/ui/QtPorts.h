@@ -17,6 +17,7 @@ public:
                    Buttons buttons) override;
     bool editPatient(PatientRecord& patient, PatientDialogMode mode) override;
     bool editQwlScores(SubtestScores& scores, int& qwlType) override;
+    bool chooseVersion(const VersionCatalog& catalog, int& index) override;
     void refreshAllViews() override;
 
     // The main frame registers its refresh once it exists.

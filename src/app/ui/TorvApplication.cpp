@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "administration/VersionCatalog.h"
 #include "app/Password.h"
 #include "app/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
@@ -83,6 +84,8 @@ std::optional<int> TorvApplication::startUp() {
         settings_.writeInt(kLockInForceSetting, 0);
     }
 
+    catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
+    if (!versions_) versions_ = catalog_.get();
     document_ = std::make_unique<REDURAri>(env, versions_);
     if (document_->fatal()) return kFailed;
 
@@ -91,6 +94,7 @@ std::optional<int> TorvApplication::startUp() {
     context.ui = &ui_;
     context.settings = &settings_;
     context.locale = &locale_;
+    context.catalog = catalog_.get();
     context.dataFolder = dataFolder_;
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;

@@ -14,6 +14,7 @@
 
 namespace torv {
 class REDURAri;
+class VersionCatalog;
 class VersionLookup;
 }
 
@@ -38,8 +39,11 @@ public:
     using RestoreHook = std::function<void(const Env&)>;
     static RestoreHook& lockdownRestoreHook();
 
-    // Content catalogue for the document; without one every version resolves.
+    // Versions the document resolves test records against; without a call
+    // the data folder's catalogue.
     void setVersions(const VersionLookup* versions) { versions_ = versions; }
+    // The data folder's catalogue, made at start-up.
+    VersionCatalog* catalog() const { return catalog_.get(); }
 
     bool splashEnabled() const { return splashEnabled_; }
     const std::string& dataFolder() const { return dataFolder_; }
@@ -63,6 +67,7 @@ private:
     std::string dataFolder_;
     std::string documentsFolder_;
     const VersionLookup* versions_ = nullptr;
+    std::unique_ptr<VersionCatalog> catalog_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
 };

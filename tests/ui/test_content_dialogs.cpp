@@ -1,0 +1,127 @@
+// The two content dialogs driven through their widgets.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "../administration/ContentTestSupport.h"
+#include "administration/VersionCatalog.h"
+#include "administration/ui/ChooseVersionDialog.h"
+#include "administration/ui/DummyNamesDialog.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+using torv::testing::MemorySettings;
+using torv::testing::ScriptedUi;
+using torv::testing::TempDir;
+using torv::testing::versionLines;
+
+namespace {
+
+template <class W>
+W* control(QWidget& dialog, const char* id) {
+    W* w = dialog.findChild<W*>(QString::fromLatin1(id));
+    if (!w) qFatal("control %s not found", id);
+    return w;
+}
+
+}  // namespace
+
+class TestContentDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void chooseVersionStoresTheChosenIndex() {
+        MemorySettings settings;
+        settings.ints["CurrentVersion"] = 1;
+        torv::VersionCatalog catalog(std::string(TORV_TEST_CONTENT_DIR) + "/", &settings);
+        torv::ui::ChooseVersionDialog dialog(catalog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Choose Version"));
+        auto* versions = control<QComboBox>(dialog, "versionList");
+        QCOMPARE(versions->count(), 2);
+        QCOMPARE(versions->itemText(0), QStringLiteral("Test Verbal"));
+        QCOMPARE(versions->currentIndex(), 1);
+        versions->setCurrentIndex(0);
+        control<QPushButton>(dialog, "ok")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosenIndex(), 0);
+        QCOMPARE(settings.ints["CurrentVersion"], 0);
+    }
+
+    void chooseVersionWithoutSelectionOffersNoOk() {
+        MemorySettings settings;
+        settings.ints["CurrentVersion"] = 9;
+        torv::VersionCatalog catalog(std::string(TORV_TEST_CONTENT_DIR) + "/", &settings);
+        torv::ui::ChooseVersionDialog dialog(catalog);
+        auto* ok = control<QPushButton>(dialog, "ok");
+        QCOMPARE(control<QComboBox>(dialog, "versionList")->currentIndex(), -1);
+        QVERIFY(!ok->isEnabled());
+        control<QComboBox>(dialog, "versionList")->setCurrentIndex(1);
+        QVERIFY(ok->isEnabled());
+    }
+
+    void dummyNamesEditAndSave() {
+        TempDir dir;
+        dir.write("wls.dat", versionLines(1, "First", "f.txt", "f.mnf") + versionLines(2, "Second", "s.txt", "s.mnf"));
+        dir.write("f.mnf", "2\nZebra Task\nApple Task\n");
+        dir.write("s.mnf", "1\nSecond Task\n");
+        MemorySettings settings;
+        ScriptedUi ui;
+        torv::VersionCatalog catalog(dir.folder(), &settings);
+        torv::ui::DummyNamesDialog dialog(catalog, ui);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Dummy Test Names"));
+        auto* names = control<QListWidget>(dialog, "dummyNames");
+        auto* edit = control<QLineEdit>(dialog, "newName");
+        auto* add = control<QPushButton>(dialog, "addName");
+        auto* remove = control<QPushButton>(dialog, "removeName");
+        auto* ok = control<QPushButton>(dialog, "ok");
+        auto* versions = control<QComboBox>(dialog, "versionList");
+        QCOMPARE(names->count(), 2);
+        QCOMPARE(names->item(0)->text(), QStringLiteral("Apple Task"));
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(add->isDefault());
+        QCOMPARE(edit->maxLength(), 498);
+
+        QTest::keyClicks(edit, QStringLiteral("Mango Task"));
+        QVERIFY(add->isEnabled());
+        add->click();
+        QCOMPARE(names->count(), 3);
+        QCOMPARE(names->item(1)->text(), QStringLiteral("Mango Task"));
+        QVERIFY(edit->text().isEmpty());
+        QVERIFY(!add->isEnabled());
+
+        // Emptying the list leaves nothing to save and no other version to go to.
+        for (int i = 0; i < 3; ++i) {
+            names->setCurrentRow(0);
+            QVERIFY(remove->isEnabled());
+            remove->click();
+        }
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(!versions->isEnabled());
+        QTest::keyClicks(edit, QStringLiteral("Only"));
+        add->click();
+        QVERIFY(ok->isEnabled());
+        QVERIFY(versions->isEnabled());
+
+        // Another version: asked to save, Yes writes the first list.
+        ui.answers = {torv::Answer::Yes};
+        versions->setCurrentIndex(1);
+        emit versions->activated(1);
+        QCOMPARE(int(ui.messages.size()), 1);
+        QCOMPARE(dir.read("f.mnf"), std::string("1\nOnly\n"));
+        QCOMPARE(names->count(), 1);
+        QCOMPARE(names->item(0)->text(), QStringLiteral("Second Task"));
+
+        edit->setText(QStringLiteral("Caf\u00e9 Task"));
+        add->click();
+        ok->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dir.read("s.mnf"), std::string("2\nCaf\xe9 Task\nSecond Task\n"));
+        QVERIFY(settings.ints.empty());
+    }
+};
+
+QTEST_MAIN(TestContentDialogs)
+#include "test_content_dialogs.moc"
