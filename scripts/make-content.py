@@ -116,8 +116,7 @@ ENGLISH_TEXTS = [
     "Word",
     "Count",
     "Add",
-    "Click a word to count it, right-click to take a count back. Type any other word below and "
-    "press Add.",
+    "Click a word: count +1. Right-click: count -1.",
     "Done",
     "Did you try your best on the test you have just completed?",
     "Yes",
@@ -165,9 +164,8 @@ GERMAN_TEXTS = [
     "Eingabetaste, um zu beginnen.",
     "Wort",
     "Anzahl",
-    "Hinzufügen",
-    "Ein Klick auf ein Wort zählt es, ein Rechtsklick nimmt es zurück. Andere Wörter unten "
-    "eintippen und Hinzufügen drücken.",
+    "Notieren",  # "Hinzufügen" does not fit the button at the size of font 2
+    "Klick auf ein Wort: +1. Rechtsklick: -1.",
     "Fertig",
     "Haben Sie sich bei dem Test, den Sie gerade beendet haben, nach Kräften bemüht?",
     "Ja",
@@ -211,8 +209,7 @@ VISUAL_TEXTS = [
     "Picture",
     "Count",
     "Add",
-    "Click a picture to count it, right-click to take a count back. Type any other object below "
-    "and press Add.",
+    "Click a picture: count +1. Right-click: count -1.",
     "DONE.PNG",
     "Did you try your best on the test you have just completed?",
     "Yes",
@@ -220,6 +217,8 @@ VISUAL_TEXTS = [
 ]
 
 # Six fonts: face, weight, size in 1/480 of the screen height, and what uses them.
+# Texts are kept short enough for their boxes at these sizes: the free recall
+# help line, for one, has room for two lines of font 2.
 FONTS = [
     ("Liberation Sans", 700, 40, "title screen, upper text"),
     ("Liberation Sans", 700, 32, "instruction screen title (underlined)"),
