@@ -5,8 +5,10 @@
 #include <numeric>
 
 #include "administration/ListFileReader.h"
+#include "administration/TestRecordContent.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ContentTestSupport.h"
+#include "records/TestRecord.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -294,6 +296,23 @@ TEST(ContentCatalog, CurrentVersionIsTheStoredIndex) {
     catalog.setCurrentVersionIndex(2);
     EXPECT_EQ(settings.ints.at("CurrentVersion"), 2);
     EXPECT_EQ(catalog.currentVersionIndex(), 2);
+}
+
+TEST(ContentCatalog, TestRecordsAskTheirVersion) {
+    TempDir dir;
+    dir.write("v.txt", wordListFile(7));
+    dir.write("wls.dat", versionLines(1, "Words", "v.txt") + versionLines(2, "Visual Words", "v.txt") +
+                             versionLines(3, "Broken", "missing.txt"));
+    VersionCatalog catalog(dir.folder(), nullptr);
+    struct Case { int versionId; bool visual; int items; };
+    // Unknown ids and versions without a word list count 10 items.
+    const Case cases[] = {{1, false, 7}, {2, true, 7}, {3, false, 10}, {99, false, 10}};
+    for (const auto& c : cases) {
+        TestRecord test;
+        test.versionId = c.versionId;
+        EXPECT_EQ(IsVisual(test, catalog), c.visual) << c.versionId;
+        EXPECT_EQ(ItemCount(test, catalog), c.items) << c.versionId;
+    }
 }
 
 TEST(ContentCatalog, EveryDemonstrationVersionLoads) {
