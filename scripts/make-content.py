@@ -45,6 +45,8 @@ VERSIONS = [
 # ---- word lists -------------------------------------------------------------
 
 # Per item: the pair, the two immediate-recognition foils, the two delayed ones.
+# Every word fits a trial button in font 3 on a 5:4 screen (about 520 pixels at
+# 1280 x 1024); one foil holds a blank and is written in quotes.
 ENGLISH_ITEMS = [
     ("CANDLE", "RIVER", "LANTERN", "STREAM", "TORCH", "BROOK"),
     ("PENCIL", "MOUNTAIN", "MARKER", "HILL", "CRAYON", "VALLEY"),
@@ -55,7 +57,7 @@ ENGLISH_ITEMS = [
     ("SHIRT", "FOREST", "JACKET", "MEADOW", "SWEATER", "JUNGLE"),
     ("VIOLIN", "CARROT", "TRUMPET", "POTATO", "FLUTE", "ONION"),
     ("MIRROR", "TIGER", "PICTURE", "LION", "CLOCK", "LEOPARD"),
-    ("LADDER", "COFFEE", "FENCE", "TEA", "BRIDGE", "HOT CHOCOLATE"),
+    ("LADDER", "COFFEE", "FENCE", "TEA", "BRIDGE", "ICED TEA"),
 ]
 
 GERMAN_ITEMS = [
