@@ -24,6 +24,7 @@ constexpr int kExitTrouble = 2;   // wrong folder, missing file, bad usage
 int setPassword(const Arguments& args);
 int checkPassword(const Arguments& args);
 int listPatients(const Arguments& args);
+int listVersions(const Arguments& args);
 
 // The data folder: the current directory, with a trailing separator.
 std::string dataFolder();

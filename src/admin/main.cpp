@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"set-password", "", "set the administrator password (asks for the old one first)", setPassword},
     {"check-password", "", "exit 0 when the line on standard input is the password", checkPassword},
     {"list", "", "list the patients of the data folder", listPatients},
+    {"versions", "", "check the test content: one line per version, then what is missing", listVersions},
 };
 
 void usage(std::FILE* out) {
