@@ -30,7 +30,8 @@ QtScreens::QtScreens(std::string dataFolder, Ui* ui, Clock* clock, std::function
     };
     env_.screenOpened = [this](QWidget* screen) {
         open_.emplace_back(screen);
-        if (openedHook_) openedHook_(screen);
+        // A copy: the hook may replace itself.
+        if (auto hook = openedHook_) hook(screen);
     };
     env_.screenClosed = [this](QWidget* screen) {
         std::erase_if(open_, [screen](const QPointer<QWidget>& w) { return !w || w == screen; });
