@@ -44,7 +44,8 @@ int listVersions(const Arguments& args) {
     }
     const std::string folder = dataFolder();
     if (!fileExists(contentPath(folder, "wls.dat"))) {
-        std::fprintf(stderr, "torv-admin: %s holds no wls.dat; run torv-admin in the data folder.\n",
+        std::fprintf(stderr,
+                     "torv-admin: %s holds no wls.dat; run torv-admin in the data folder.\n",
                      folder.c_str());
         return kExitTrouble;
     }
@@ -68,10 +69,12 @@ int listVersions(const Arguments& args) {
     for (int i = 0; i < count; ++i) {
         const TestVersion& v = *catalog.versionAt(i);
         const bool picture = isPictureVersionName(v.name);
-        const ContentList* content = picture ? static_cast<const ContentList*>(v.pictureList) : v.wordList;
+        const ContentList* content =
+            picture ? static_cast<const ContentList*>(v.pictureList) : v.wordList;
         const std::string& error = picture ? v.pictureListError : v.wordListError;
-        std::printf("%d\t%d\t%s\t%s\t%s\t%s\t%s\n", i, v.id, shown(v.name).c_str(), picture ? "non-verbal" : "verbal",
-                    shown(v.listFile).c_str(), content ? std::to_string(content->itemCount).c_str() : "-",
+        std::printf("%d\t%d\t%s\t%s\t%s\t%s\t%s\n", i, v.id, shown(v.name).c_str(),
+                    picture ? "non-verbal" : "verbal", shown(v.listFile).c_str(),
+                    content ? std::to_string(content->itemCount).c_str() : "-",
                     content ? "valid" : ("invalid: " + error).c_str());
         if (!content) ok = false;
         const std::string label = versionLabel(i, v);
@@ -84,7 +87,9 @@ int listVersions(const Arguments& args) {
         if (v.name.empty() && !namesEnded) {
             namesEnded = true;
             if (i + 1 < count)
-                problem(label + ": no name, so it and every version after it are left out of the version lists");
+                problem(label +
+                        ": no name, so it and every version after it are left out of the version "
+                        "lists");
             else
                 problem(label + ": no name, so it is left out of the version lists");
         }
@@ -92,10 +97,12 @@ int listVersions(const Arguments& args) {
         const std::string namesPath = contentPath(folder, v.namesFile);
         const auto names = readNamesFile(namesPath);
         if (!names)
-            problem(label + ": names file \"" + shown(v.namesFile) + "\" missing (the dummy name would be \"D.T.M.\")");
+            problem(label + ": names file \"" + shown(v.namesFile) +
+                    "\" missing (the dummy name would be \"D.T.M.\")");
         else if (names->count <= 0 || static_cast<int>(names->names.size()) < names->count)
-            problem(label + ": names file \"" + shown(v.namesFile) + "\" announces " + std::to_string(names->count) +
-                    " names and holds " + std::to_string(names->names.size()) + " (the dummy name would be \"D.T.M.\")");
+            problem(label + ": names file \"" + shown(v.namesFile) + "\" announces " +
+                    std::to_string(names->count) + " names and holds " +
+                    std::to_string(names->names.size()) + " (the dummy name would be \"D.T.M.\")");
         if (!fileExists(contentPath(folder, v.groupFile)))
             problem(label + ": group file \"" + shown(v.groupFile) + "\" missing");
 
@@ -115,13 +122,16 @@ int listVersions(const Arguments& args) {
             for (std::size_t k = 0; k < v.wordList->items.size(); ++k)
                 for (int w = 0; w < 2; ++w)
                     if (hasLowerCase(v.wordList->items[k].word[static_cast<std::size_t>(w)]))
-                        warnings.push_back(label + ": pair word \"" + shown(v.wordList->items[k].word[static_cast<std::size_t>(w)]) +
-                                           "\" of item " + std::to_string(k) +
-                                           " holds lower-case letters; free recall can never count it");
+                        warnings.push_back(
+                            label + ": pair word \"" +
+                            shown(v.wordList->items[k].word[static_cast<std::size_t>(w)]) +
+                            "\" of item " + std::to_string(k) +
+                            " holds lower-case letters; free recall can never count it");
         }
     }
     for (const char* sound : {"Sound\\Right.wav", "Sound\\Wrong.wav"})
-        if (!fileExists(contentPath(folder, sound))) problem(std::string("sound \"") + sound + "\" missing");
+        if (!fileExists(contentPath(folder, sound)))
+            problem(std::string("sound \"") + sound + "\" missing");
 
     for (const auto& p : problems) std::printf("problem: %s\n", p.c_str());
     for (const auto& w : warnings) std::printf("warning: %s\n", w.c_str());

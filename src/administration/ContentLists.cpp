@@ -7,7 +7,8 @@ namespace torv {
 
 const std::string& ContentList::text(int i) const {
     static const std::string empty;
-    return i >= 0 && i < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(i)] : empty;
+    return i >= 0 && i < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(i)]
+                                                        : empty;
 }
 
 void ContentList::buildOrder(unsigned seed) {

@@ -10,17 +10,20 @@ namespace torv {
 
 bool dummyNameBefore(const std::string& a, const std::string& b) {
     const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    const bool less = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [&](char x, char y) { return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y)); });
-    const bool greater = std::lexicographical_compare(
-        b.begin(), b.end(), a.begin(), a.end(),
-        [&](char x, char y) { return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y)); });
+    const bool less =
+        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+            return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+        });
+    const bool greater =
+        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
+            return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+        });
     if (less != greater) return less;
     return a < b;
 }
 
-DummyNamesModel::DummyNamesModel(const VersionCatalog& catalog, Ui& ui) : catalog_(catalog), ui_(ui) {}
+DummyNamesModel::DummyNamesModel(const VersionCatalog& catalog, Ui& ui)
+    : catalog_(catalog), ui_(ui) {}
 
 void DummyNamesModel::open() {
     versionNames_ = catalog_.comboNames();
@@ -31,7 +34,8 @@ void DummyNamesModel::open() {
 }
 
 std::string DummyNamesModel::namesPath() const {
-    return contentPath(catalog_.dataFolder(), catalog_.namesFileOfId(catalog_.idOfIndex(versionIndex_)));
+    return contentPath(catalog_.dataFolder(),
+                       catalog_.namesFileOfId(catalog_.idOfIndex(versionIndex_)));
 }
 
 void DummyNamesModel::loadNames() {
@@ -48,12 +52,15 @@ void DummyNamesModel::loadNames() {
 }
 
 void DummyNamesModel::selectVersion(int index) {
-    if (index < 0 || index >= static_cast<int>(versionNames_.size()) || index == versionIndex_) return;
+    if (index < 0 || index >= static_cast<int>(versionNames_.size()) || index == versionIndex_)
+        return;
     if (modified_) {
-        const std::string shown = versionIndex_ >= 0 ? versionNames_[static_cast<std::size_t>(versionIndex_)] : "";
+        const std::string shown =
+            versionIndex_ >= 0 ? versionNames_[static_cast<std::size_t>(versionIndex_)] : "";
         // Appended, not formatted: the version name may hold '%'.
-        if (ui_.message("Would you like to save the changes to the list of dummy names for " + shown + "?",
-                        "TORV", Icon::Question, Buttons::YesNo) == Answer::Yes)
+        if (ui_.message(
+                "Would you like to save the changes to the list of dummy names for " + shown + "?",
+                "TORV", Icon::Question, Buttons::YesNo) == Answer::Yes)
             save();
     }
     versionIndex_ = index;
@@ -98,8 +105,6 @@ void DummyNamesModel::removeName() {
 
 bool DummyNamesModel::accept() { return save(); }
 
-bool DummyNamesModel::save() {
-    return writeNamesFile(namesPath(), names_, &ui_);
-}
+bool DummyNamesModel::save() { return writeNamesFile(namesPath(), names_, &ui_); }
 
 }  // namespace torv

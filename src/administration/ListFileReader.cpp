@@ -110,7 +110,8 @@ std::unique_ptr<List> readList(const std::string& path, const std::string& fileN
     const auto orderLetter = in.character();
     if (!orderLetter) return result.error = failed("header (order letter)"), nullptr;
     if (*count < 1 || *count > maxItems) {
-        result.error = "item count " + std::to_string(*count) + " out of range 1 to " + std::to_string(maxItems);
+        result.error = "item count " + std::to_string(*count) + " out of range 1 to " +
+                       std::to_string(maxItems);
         return nullptr;
     }
     if (*displayMs <= 0) {
@@ -124,8 +125,8 @@ std::unique_ptr<List> readList(const std::string& path, const std::string& fileN
     list->items.resize(static_cast<std::size_t>(*count));
     for (int i = 0; i < *count; ++i) {
         for (std::size_t w = 0; w < Names; ++w) {
-            const std::string where = std::string(tokenWord) + " " + std::to_string(w) + " of item " +
-                                      std::to_string(i) + " (counted from 0)";
+            const std::string where = std::string(tokenWord) + " " + std::to_string(w) +
+                                      " of item " + std::to_string(i) + " (counted from 0)";
             auto t = in.token();
             if (!t) return result.error = failed(where), nullptr;
             if (t->size() > kMaxTokenLength) {
@@ -133,23 +134,32 @@ std::unique_ptr<List> readList(const std::string& path, const std::string& fileN
                 return nullptr;
             }
             auto& item = list->items[static_cast<std::size_t>(i)];
-            if constexpr (Names == 6) item.word[w] = std::move(*t);
-            else item.name[w] = std::move(*t);
+            if constexpr (Names == 6)
+                item.word[w] = std::move(*t);
+            else
+                item.name[w] = std::move(*t);
         }
     }
     for (int i = 0; i < *count; ++i) {
         auto& item = list->items[static_cast<std::size_t>(i)];
         const auto first = in.character();
         const auto second = first ? in.character() : std::nullopt;
-        if (!second) return result.error = failed("side flags of item " + std::to_string(i) + " (counted from 0)"), nullptr;
+        if (!second)
+            return result.error =
+                       failed("side flags of item " + std::to_string(i) + " (counted from 0)"),
+                   nullptr;
         item.rightFirst = *first == 'F' || *first == 'f';
         item.rightSecond = *second == 'F' || *second == 'f';
     }
     for (int t = 0; t < textCount; ++t) {
         auto text = in.untilHash();
-        if (!text) return result.error = failed("text " + std::to_string(t) + " (no \"#\" before the end)"), nullptr;
+        if (!text)
+            return result.error =
+                       failed("text " + std::to_string(t) + " (no \"#\" before the end)"),
+                   nullptr;
         if (text->size() > kMaxScreenTextLength)
-            return result.error = failed("text " + std::to_string(t) + " (over 9999 characters)"), nullptr;
+            return result.error = failed("text " + std::to_string(t) + " (over 9999 characters)"),
+                   nullptr;
         // Content written on Windows holds CRLF inside multi-line texts too.
         std::string clean;
         for (char c : *text)
@@ -186,7 +196,8 @@ std::unique_ptr<WordList> readWordList(const std::string& path, const std::strin
 
 std::unique_ptr<PictureList> readPictureList(const std::string& path, const std::string& fileName,
                                              ListLoadResult* why) {
-    return readList<PictureList, 10>(path, fileName, kMaxPictureItems, kPictureListTexts, "name", why);
+    return readList<PictureList, 10>(path, fileName, kMaxPictureItems, kPictureListTexts, "name",
+                                     why);
 }
 
 }  // namespace torv

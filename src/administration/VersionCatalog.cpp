@@ -54,7 +54,9 @@ std::vector<std::string> catalogueLines(const std::vector<unsigned char>& data) 
 
 }  // namespace
 
-bool isPictureVersionName(const std::string& name) { return name.find("Visual") != std::string::npos; }
+bool isPictureVersionName(const std::string& name) {
+    return name.find("Visual") != std::string::npos;
+}
 
 std::string contentPath(const std::string& dataFolder, const std::string& name) {
     std::string path = dataFolder;
@@ -81,7 +83,9 @@ void VersionCatalog::ensureLoaded() const {
     if (!data) return;
     const auto lines = catalogueLines(*data);
     for (std::size_t g = 0; g < lines.size(); g += 5) {
-        auto field = [&](std::size_t k) { return g + k < lines.size() ? lines[g + k] : std::string(); };
+        auto field = [&](std::size_t k) {
+            return g + k < lines.size() ? lines[g + k] : std::string();
+        };
         TestVersion v;
         v.id = atoiRule(lines[g]);
         v.name = field(1);
@@ -102,7 +106,8 @@ void VersionCatalog::ensureLoaded() const {
             ListLoadResult why;
             ++listFileReads_;
             auto list = readPictureList(contentPath(dataFolder_, v.listFile), v.listFile, &why);
-            picture = pictureLists_.emplace(key, Cached<PictureList>{std::move(list), why.error}).first;
+            picture =
+                pictureLists_.emplace(key, Cached<PictureList>{std::move(list), why.error}).first;
         }
         v.wordList = word->second.list.get();
         v.wordListError = word->second.error;

@@ -19,8 +19,8 @@ class Settings;
 
 struct TestVersion {
     std::int32_t id = 0;
-    std::string name;       // Windows-1252
-    std::string listFile;   // relative to the data folder, as written in the file
+    std::string name;      // Windows-1252
+    std::string listFile;  // relative to the data folder, as written in the file
     std::string namesFile;
     std::string groupFile;
     const WordList* wordList = nullptr;        // null when the file is not a valid word list
@@ -49,13 +49,13 @@ public:
     // Names of versions 0, 1, 2, ... up to the first empty name (combo boxes).
     std::vector<std::string> comboNames() const;
 
-    std::int32_t idOfIndex(int index) const;             // 0 when no version has it
-    std::string nameOfId(std::int32_t id) const;         // "Error!" when none has it
+    std::int32_t idOfIndex(int index) const;               // 0 when no version has it
+    std::string nameOfId(std::int32_t id) const;           // "Error!" when none has it
     std::int32_t idOfName(const std::string& name) const;  // 0 when none has it
     const WordList* wordList(std::int32_t id) const;
     const PictureList* pictureList(std::int32_t id) const;
-    std::string namesFileOfId(std::int32_t id) const;    // "Names.mnf" when none has it
-    std::string groupFileOfId(std::int32_t id) const;    // empty when none has it
+    std::string namesFileOfId(std::int32_t id) const;  // "Names.mnf" when none has it
+    std::string groupFileOfId(std::int32_t id) const;  // empty when none has it
     bool isPictureVersion(std::int32_t id) const;
     // The content the sections of a test of this version use: the picture
     // list for a picture version, else the word list; null when absent.

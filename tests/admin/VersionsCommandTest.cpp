@@ -1,7 +1,6 @@
 // torv-admin versions run in a copy of the test content set and in folders
 // broken on purpose.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,9 +49,11 @@ void completeContent(const TempDir& dir) {
     std::filesystem::create_directory(dir.file("images"));  // any letter case will do
     std::filesystem::create_directory(dir.file("Sound"));
     for (const char* object : {"cup", "key", "leaf"})
-        for (const char* suffix : {"", "-foil1", "-foil2", "-foil3", "-foil4", "-foil5", "-foil6", "-mirrored"})
+        for (const char* suffix :
+             {"", "-foil1", "-foil2", "-foil3", "-foil4", "-foil5", "-foil6", "-mirrored"})
             dir.write(std::string("images/") + object + suffix + ".png", "png");
-    for (const char* button : {"correct.png", "incorrect.png", "done.png"}) dir.write(std::string("images/") + button, "png");
+    for (const char* button : {"correct.png", "incorrect.png", "done.png"})
+        dir.write(std::string("images/") + button, "png");
     dir.write("Sound/Right.wav", "wav");
     dir.write("Sound/Wrong.wav", "wav");
 }
@@ -62,17 +63,21 @@ TEST(VersionsCommand, CompleteContentPasses) {
     completeContent(dir);
     const VersionsRun run = versionsIn(dir);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out, "0\t101\tTest Verbal\tverbal\tverbal.txt\t4\tvalid\n"
-                       "1\t102\tTest Visual Version\tnon-verbal\tpictures.txt\t3\tvalid\n");
+    EXPECT_EQ(run.out,
+              "0\t101\tTest Verbal\tverbal\tverbal.txt\t4\tvalid\n"
+              "1\t102\tTest Visual Version\tnon-verbal\tpictures.txt\t3\tvalid\n");
 
     // One missing picture and one missing sound each fail the check.
     std::filesystem::remove(dir.file("images/key-mirrored.png"));
     std::filesystem::remove(dir.file("Sound/Wrong.wav"));
     const VersionsRun missing = versionsIn(dir);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.out.find("problem: version 1 (Test Visual Version): picture \"Images\\key-mirrored.png\" missing\n"),
-              std::string::npos) << missing.out;
-    EXPECT_NE(missing.out.find("problem: sound \"Sound\\Wrong.wav\" missing\n"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("problem: version 1 (Test Visual Version): picture "
+                               "\"Images\\key-mirrored.png\" missing\n"),
+              std::string::npos)
+        << missing.out;
+    EXPECT_NE(missing.out.find("problem: sound \"Sound\\Wrong.wav\" missing\n"), std::string::npos)
+        << missing.out;
 }
 
 TEST(VersionsCommand, ReportsWhatWouldFailLater) {
@@ -91,7 +96,8 @@ TEST(VersionsCommand, ReportsWhatWouldFailLater) {
     for (const char* expected : {
              "0\t5\tGood\tverbal\tverbal.txt\t4\tvalid\n",
              "2\t0\tZero\tverbal\ttwenty.txt\t-\tinvalid: item count 20 out of range 1 to 10\n",
-             "3\t7\tLong\tverbal\tlong.txt\t-\tinvalid: token over 29 characters at word 2 of item 1",
+             "3\t7\tLong\tverbal\tlong.txt\t-\tinvalid: token over 29 characters at word 2 of item "
+             "1",
              "problem: version 1 (Twin): id 5 is also the id of version 0",
              "problem: version 2 (Zero): id 0 ",
              "problem: version 2 (Zero): names file \"nonames.mnf\" missing",
@@ -109,8 +115,10 @@ TEST(VersionsCommand, LowerCasePairWordsOnlyWarn) {
     dir.write("verbal.txt", verbal);
     const VersionsRun run = versionsIn(dir);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("warning: version 0 (Test Verbal): pair word \"Lamp\" of item 0 holds lower-case letters"),
-              std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("warning: version 0 (Test Verbal): pair word \"Lamp\" of item 0 holds "
+                           "lower-case letters"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find("stone"), std::string::npos) << run.out;
 }
 

@@ -4,25 +4,26 @@
 #include <filesystem>
 #include <numeric>
 
+#include "administration/ContentTestSupport.h"
 #include "administration/ListFileReader.h"
 #include "administration/TestRecordContent.h"
 #include "administration/VersionCatalog.h"
-#include "administration/ContentTestSupport.h"
 #include "records/TestRecord.h"
 #include "support/TempDir.h"
 
 namespace torv {
 namespace {
 
-using testing::MemorySettings;
-using testing::TempDir;
 using testing::listFile;
+using testing::MemorySettings;
 using testing::pictureListFile;
 using testing::sixFonts;
+using testing::TempDir;
 using testing::versionLines;
 using testing::wordListFile;
 
-std::unique_ptr<WordList> wordsFrom(const TempDir& dir, const std::string& content, ListLoadResult* why = nullptr) {
+std::unique_ptr<WordList> wordsFrom(const TempDir& dir, const std::string& content,
+                                    ListLoadResult* why = nullptr) {
     dir.write("list.txt", content);
     return readWordList(dir.file("list.txt"), "list.txt", why);
 }
@@ -31,7 +32,8 @@ TEST(ContentCatalog, TestContentSetLoadsBothEditions) {
     MemorySettings settings;
     VersionCatalog catalog(std::string(TORV_TEST_CONTENT_DIR) + "/", &settings);
     ASSERT_EQ(catalog.versionCount(), 2);
-    EXPECT_EQ(catalog.comboNames(), (std::vector<std::string>{"Test Verbal", "Test Visual Version"}));
+    EXPECT_EQ(catalog.comboNames(),
+              (std::vector<std::string>{"Test Verbal", "Test Visual Version"}));
     EXPECT_EQ(catalog.idOfIndex(0), 101);
     EXPECT_EQ(catalog.idOfIndex(1), 102);
     EXPECT_EQ(catalog.namesFileOfId(102), "VisualNames.mnf");
@@ -98,9 +100,10 @@ TEST(ContentCatalog, CatalogueLinesFollowTheReadingRules) {
     dir.write("lists/verbal.txt", wordListFile(3));
     // Windows names: backslash and another letter case; id "12abc" reads 12,
     // "x" reads 0; a blank name ends the combo list; the last group is cut short.
-    dir.write("WLS.DAT", "12abc\r\nEnglish\r\nLISTS\\Verbal.TXT\r\nE.mnf\r\nE.grp\r\n"
-                         "x\r\n\r\nnone.txt\r\nN.mnf\r\nN.grp\r\n"
-                         "30\nLast\nlists\\verbal.txt");
+    dir.write("WLS.DAT",
+              "12abc\r\nEnglish\r\nLISTS\\Verbal.TXT\r\nE.mnf\r\nE.grp\r\n"
+              "x\r\n\r\nnone.txt\r\nN.mnf\r\nN.grp\r\n"
+              "30\nLast\nlists\\verbal.txt");
     VersionCatalog catalog(dir.folder(), nullptr);
     ASSERT_EQ(catalog.versionCount(), 3);
     EXPECT_EQ(catalog.idOfIndex(0), 12);
@@ -122,22 +125,29 @@ TEST(ContentCatalog, OnlyVisualWithCapitalVMarksAPictureVersion) {
         {"Visual Version A", true}, {"NonVisual", true}, {"visual version", false},
         {"VISUAL", false},          {"English", false},
     };
-    for (const auto& [name, picture] : cases) EXPECT_EQ(isPictureVersionName(name), picture) << name;
+    for (const auto& [name, picture] : cases)
+        EXPECT_EQ(isPictureVersionName(name), picture) << name;
 }
 
 TEST(ContentCatalog, ItemCountLimits) {
     TempDir dir;
-    struct Case { int count; bool word; bool valid; };
+    struct Case {
+        int count;
+        bool word;
+        bool valid;
+    };
     // The format allows 19 words; 11 and more can never be given, so they are refused.
-    const Case cases[] = {{1, true, true},  {10, true, true},  {11, true, false}, {19, true, false},
-                          {20, true, false}, {0, true, false}, {-1, true, false},  {10, false, true},
-                          {11, false, false}, {0, false, false}};
+    const Case cases[] = {{1, true, true},   {10, true, true},  {11, true, false},
+                          {19, true, false}, {20, true, false}, {0, true, false},
+                          {-1, true, false}, {10, false, true}, {11, false, false},
+                          {0, false, false}};
     for (const auto& c : cases) {
         dir.write("l.txt", c.word ? wordListFile(c.count) : pictureListFile(c.count));
         ListLoadResult why;
         const bool valid = c.word ? readWordList(dir.file("l.txt"), "l.txt", &why) != nullptr
                                   : readPictureList(dir.file("l.txt"), "l.txt", &why) != nullptr;
-        EXPECT_EQ(valid, c.valid) << c.count << (c.word ? " words" : " pictures") << ": " << why.error;
+        EXPECT_EQ(valid, c.valid) << c.count << (c.word ? " words" : " pictures") << ": "
+                                  << why.error;
         EXPECT_EQ(why.valid, c.valid);
         if (!c.valid) {
             EXPECT_NE(why.error.find("item count"), std::string::npos) << why.error;
@@ -301,10 +311,15 @@ TEST(ContentCatalog, CurrentVersionIsTheStoredIndex) {
 TEST(ContentCatalog, TestRecordsAskTheirVersion) {
     TempDir dir;
     dir.write("v.txt", wordListFile(7));
-    dir.write("wls.dat", versionLines(1, "Words", "v.txt") + versionLines(2, "Visual Words", "v.txt") +
+    dir.write("wls.dat", versionLines(1, "Words", "v.txt") +
+                             versionLines(2, "Visual Words", "v.txt") +
                              versionLines(3, "Broken", "missing.txt"));
     VersionCatalog catalog(dir.folder(), nullptr);
-    struct Case { int versionId; bool visual; int items; };
+    struct Case {
+        int versionId;
+        bool visual;
+        int items;
+    };
     // Unknown ids and versions without a word list count 10 items.
     const Case cases[] = {{1, false, 7}, {2, true, 7}, {3, false, 10}, {99, false, 10}};
     for (const auto& c : cases) {
@@ -317,7 +332,8 @@ TEST(ContentCatalog, TestRecordsAskTheirVersion) {
 
 TEST(ContentCatalog, EveryDemonstrationVersionLoads) {
     const std::string folder = std::string(TORV_TEST_CONTENT_DIR) + "/../../content/";
-    if (!std::filesystem::exists(folder + "wls.dat")) GTEST_SKIP() << "no demonstration content yet";
+    if (!std::filesystem::exists(folder + "wls.dat"))
+        GTEST_SKIP() << "no demonstration content yet";
     VersionCatalog catalog(folder, nullptr);
     ASSERT_GE(catalog.versionCount(), 3);
     bool picture = false;
@@ -325,8 +341,9 @@ TEST(ContentCatalog, EveryDemonstrationVersionLoads) {
         const TestVersion* v = catalog.versionAt(i);
         picture = picture || isPictureVersionName(v->name);
         const ContentList* content = catalog.contentOf(v->id);
-        EXPECT_NE(content, nullptr) << v->name << ": "
-                                    << (isPictureVersionName(v->name) ? v->pictureListError : v->wordListError);
+        EXPECT_NE(content, nullptr)
+            << v->name << ": "
+            << (isPictureVersionName(v->name) ? v->pictureListError : v->wordListError);
         if (content) {
             EXPECT_EQ(content->itemCount, 10) << v->name;
         }

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "administration/ChooseVersionModel.h"
+#include "administration/ContentTestSupport.h"
 #include "administration/DummyNames.h"
 #include "administration/DummyNamesModel.h"
 #include "administration/VersionCatalog.h"
-#include "administration/ContentTestSupport.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -23,7 +23,8 @@ struct Folder {
     TempDir dir;
     MemorySettings settings;
     Folder() {
-        dir.write("wls.dat", versionLines(7, "Zulu", "z.txt", "z.mnf") + versionLines(8, "Alpha", "a.txt", "a.mnf") +
+        dir.write("wls.dat", versionLines(7, "Zulu", "z.txt", "z.mnf") +
+                                 versionLines(8, "Alpha", "a.txt", "a.mnf") +
                                  versionLines(9, "Mike", "m.txt", "m.mnf"));
         dir.write("z.mnf", "3\nword test\nAttention Check\nbasic task\n");
         dir.write("a.mnf", "1\nAlpha Only\n");
@@ -76,7 +77,8 @@ TEST(DummyNamesDialog, OpensOnTheCurrentVersionWithSortedNames) {
     model.open();
     EXPECT_EQ(model.versionNames(), (std::vector<std::string>{"Zulu", "Alpha", "Mike"}));
     EXPECT_EQ(model.versionIndex(), 0);
-    EXPECT_EQ(model.names(), (std::vector<std::string>{"Attention Check", "basic task", "word test"}));
+    EXPECT_EQ(model.names(),
+              (std::vector<std::string>{"Attention Check", "basic task", "word test"}));
     EXPECT_FALSE(model.modified());
     EXPECT_FALSE(model.addEnabled());
     EXPECT_FALSE(model.removeEnabled());
@@ -138,8 +140,13 @@ TEST(DummyNamesDialog, AddAndRemoveFollowTheEnablingRules) {
 }
 
 TEST(DummyNamesDialog, ChangingVersionAsksToSaveAModifiedList) {
-    struct Case { bool modify; Answer answer; bool saved; };
-    const Case cases[] = {{true, Answer::Yes, true}, {true, Answer::No, false}, {false, Answer::Yes, false}};
+    struct Case {
+        bool modify;
+        Answer answer;
+        bool saved;
+    };
+    const Case cases[] = {
+        {true, Answer::Yes, true}, {true, Answer::No, false}, {false, Answer::Yes, false}};
     for (const auto& c : cases) {
         Folder f;
         ScriptedUi ui;
@@ -154,7 +161,8 @@ TEST(DummyNamesDialog, ChangingVersionAsksToSaveAModifiedList) {
         model.selectVersion(1);
         if (c.modify) {
             ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].text, "Would you like to save the changes to the list of dummy names for Zulu?");
+            EXPECT_EQ(ui.messages[0].text,
+                      "Would you like to save the changes to the list of dummy names for Zulu?");
             EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
             EXPECT_EQ(ui.messages[0].icon, Icon::Question);
         } else {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "administration/ContentTestSupport.h"
 #include "administration/DummyNames.h"
 #include "administration/VersionCatalog.h"
-#include "administration/ContentTestSupport.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -43,7 +43,8 @@ TEST(DummyNames, PickDrawsWithThisLibrarysRand) {
         std::vector<std::string> expected;
         for (int i = 0; i < 6; ++i) expected.push_back(names[std::rand() % 4]);
         std::srand(seed);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(catalog.pickDummyName(5), expected[i]) << seed << " " << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(catalog.pickDummyName(5), expected[i]) << seed << " " << i;
     }
     // A version the catalogue does not know reads "Names.mnf".
     dir.write("Names.mnf", "1\nOnly One\n");
@@ -57,7 +58,8 @@ TEST(DummyNames, ReadingRemovesOnlyRealLineEnds) {
     const auto content = readNamesFile(dir.file("n.mnf"));
     ASSERT_TRUE(content);
     EXPECT_EQ(content->count, 3);
-    EXPECT_EQ(content->names, (std::vector<std::string>{"With CRLF", "With LF", "Last without end"}));
+    EXPECT_EQ(content->names,
+              (std::vector<std::string>{"With CRLF", "With LF", "Last without end"}));
 
     // At most `count` lines are names; a line holds at most 498 characters.
     dir.write("n.mnf", "1\n" + std::string(600, 'x') + "\nnot a name\n");
@@ -91,7 +93,8 @@ TEST(DummyNames, FailedWriteAsksRetryAndKeepsTheOldList) {
     const int result = testing::underFileSizeLimit(16, [&] {
         ScriptedUi ui;
         ui.answers = {Answer::Cancel};
-        const bool saved = writeNamesFile(dir.file("n.mnf"), {"A rather long new name", "Another long one"}, &ui);
+        const bool saved =
+            writeNamesFile(dir.file("n.mnf"), {"A rather long new name", "Another long one"}, &ui);
         return !saved && ui.messages.size() == 1 &&
                ui.messages[0].text == "Error! Could not write to dummy names file." &&
                ui.messages[0].buttons == Buttons::RetryCancel && ui.messages[0].icon == Icon::Error;
@@ -104,7 +107,9 @@ TEST(DummyNames, FailedWriteAsksRetryAndKeepsTheOldList) {
     std::filesystem::create_directories(dir.file("blocked.mnf/inside"));
     ScriptedUi ui;
     ui.answers = {Answer::Retry};
-    ui.onMessage = [&](const ScriptedUi::Message&) { std::filesystem::remove_all(dir.file("blocked.mnf")); };
+    ui.onMessage = [&](const ScriptedUi::Message&) {
+        std::filesystem::remove_all(dir.file("blocked.mnf"));
+    };
     EXPECT_TRUE(writeNamesFile(dir.file("blocked.mnf"), {"New"}, &ui));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(dir.read("blocked.mnf"), "1\nNew\n");

@@ -63,7 +63,8 @@ private slots:
 
     void dummyNamesEditAndSave() {
         TempDir dir;
-        dir.write("wls.dat", versionLines(1, "First", "f.txt", "f.mnf") + versionLines(2, "Second", "s.txt", "s.mnf"));
+        dir.write("wls.dat", versionLines(1, "First", "f.txt", "f.mnf") +
+                                 versionLines(2, "Second", "s.txt", "s.mnf"));
         dir.write("f.mnf", "2\nZebra Task\nApple Task\n");
         dir.write("s.mnf", "1\nSecond Task\n");
         MemorySettings settings;

@@ -91,7 +91,8 @@ void DummyNamesDialog::showModel() {
         names_->clear();
         for (const auto& name : model_.names()) names_->addItem(fromWin1252(name));
         names_->setCurrentRow(model_.selectedName());
-        if (newName_->text() != fromWin1252(model_.editText())) newName_->setText(fromWin1252(model_.editText()));
+        if (newName_->text() != fromWin1252(model_.editText()))
+            newName_->setText(fromWin1252(model_.editText()));
     }
     versions_->setEnabled(model_.versionListEnabled());
     add_->setEnabled(model_.addEnabled());

@@ -13,7 +13,7 @@ class QPushButton;
 namespace torv {
 class Ui;
 class VersionCatalog;
-}
+}  // namespace torv
 
 namespace torv::ui {
 
