@@ -49,7 +49,7 @@ public:
 
     // The test screen open now, or null.
     QWidget* currentScreen() const;
-    BackdropWindow* backdrop() const { return backdrop_.data(); }
+    BackdropWindow* backdrop() const { return backdrop_.get(); }
     // Told each time a screen opens (tests drive the screens through it).
     void setScreenOpenedHook(std::function<void(QWidget*)> hook) { openedHook_ = std::move(hook); }
 
@@ -66,8 +66,7 @@ private:
     Ui* ui_;
     Clock* clock_;
     std::function<QWidget*()> owner_;
-    // Owned by the main window when there is one (which may delete it first).
-    QPointer<BackdropWindow> backdrop_;
+    std::unique_ptr<BackdropWindow> backdrop_;
     const ContentList* content_ = nullptr;
     ScreenFonts fonts_;
     bool fontsMade_ = false;
