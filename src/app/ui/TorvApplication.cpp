@@ -10,14 +10,11 @@
 
 #include "administration/ui/X11Lockdown.h"
 #include "administration/VersionCatalog.h"
-#include "administration/ui/QtScreens.h"
-#include "administration/ui/QtSound.h"
 #include "app/Password.h"
 #include "app/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
 #include "platform/DataFiles.h"
-#include "records/PatientFilePreload.h"
 #include "records/REDURAri.h"
 
 // The pictures live in the static ui library; naming the initialiser keeps
@@ -77,9 +74,6 @@ std::optional<int> TorvApplication::startUp() {
                     Buttons::Ok);
         return kFailed;
     }
-    // The patient file is decoded while the dialog waits for the password;
-    // the document checks the bytes under its lock before it takes them.
-    PatientFileReadAhead readAhead(dataFolder_ + GetBaseName() + "-pat.dat");
     {
         PasswordDialog password(QStringLiteral("Please enter your password:"), dataFolder_, ui_);
         if (password.exec() != QDialog::Accepted) return kFailed;
@@ -93,7 +87,7 @@ std::optional<int> TorvApplication::startUp() {
 
     catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
     if (!versions_) versions_ = catalog_.get();
-    document_ = std::make_unique<REDURAri>(env, versions_, readAhead.take());
+    document_ = std::make_unique<REDURAri>(env, versions_);
     if (document_->fatal()) return kFailed;
 
     CMainFrame::Context context;
@@ -106,11 +100,6 @@ std::optional<int> TorvApplication::startUp() {
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;
     frame_ = std::make_unique<CMainFrame>(std::move(context));
-    sound_ = std::make_unique<QtSound>(dataFolder_);
-    lockdown_ = std::make_unique<WorkstationLockdown>(settings_);
-    screens_ = std::make_unique<QtScreens>(dataFolder_, &ui_, &clock_,
-                                           [this] { return static_cast<QWidget*>(frame_.get()); });
-    document_->setAdministration(catalog_.get(), screens_.get(), lockdown_.get(), sound_.get());
     // Without a window manager nobody maximises: start at the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame_->setGeometry(screen->availableGeometry());
