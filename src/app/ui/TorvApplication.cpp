@@ -15,6 +15,7 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
 #include "platform/DataFiles.h"
+#include "records/PatientFilePreload.h"
 #include "records/REDURAri.h"
 
 // The pictures live in the static ui library; naming the initialiser keeps
@@ -74,6 +75,9 @@ std::optional<int> TorvApplication::startUp() {
                     Buttons::Ok);
         return kFailed;
     }
+    // The patient file is decoded while the dialog waits for the password;
+    // the document checks the bytes under its lock before it takes them.
+    PatientFileReadAhead readAhead(dataFolder_ + GetBaseName() + "-pat.dat");
     {
         PasswordDialog password(QStringLiteral("Please enter your password:"), dataFolder_, ui_);
         if (password.exec() != QDialog::Accepted) return kFailed;
@@ -87,7 +91,7 @@ std::optional<int> TorvApplication::startUp() {
 
     catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
     if (!versions_) versions_ = catalog_.get();
-    document_ = std::make_unique<REDURAri>(env, versions_);
+    document_ = std::make_unique<REDURAri>(env, versions_, readAhead.take());
     if (document_->fatal()) return kFailed;
 
     CMainFrame::Context context;
