@@ -125,6 +125,27 @@ private slots:
         QCOMPARE(other.grabPointer(), grabSuccess());
     }
 
+    // A Wayland compositor keeps its own keys even from X programs: no lock.
+    void unavailableUnderWayland_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("plain X") << QByteArray("XDG_SESSION_TYPE") << QByteArray("x11") << true;
+        QTest::newRow("Wayland display") << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0") << false;
+        QTest::newRow("Wayland session") << QByteArray("XDG_SESSION_TYPE") << QByteArray("wayland") << false;
+    }
+    void unavailableUnderWayland() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, available);
+        MemorySettings settings;
+        torv::ui::WorkstationLockdown lockdown(settings);
+        qputenv(variable.constData(), value);
+        const bool seen = lockdown.available();
+        qunsetenv(variable.constData());
+        QCOMPARE(seen, available);
+    }
+
     // Sticky and slow keys by Shift are off during the lock and come back as
     // they were, whichever way they were.
     void accessXShortcutsOffDuringLockAndRestored_data() {
@@ -189,6 +210,9 @@ int main(int argc, char* argv[]) {
     // ctest runs the Qt tests offscreen; this one needs its own real display.
     setenv("QT_QPA_PLATFORM", haveServer ? "xcb" : "offscreen", 1);
     if (haveServer) setenv("DISPLAY", xvfb.display().c_str(), 1);
+    // The lock is judged by the session this test runs in, not the caller's.
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_SESSION_TYPE");
     int result = 0;
     {
         QApplication app(argc, argv);

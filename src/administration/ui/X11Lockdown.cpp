@@ -71,6 +71,10 @@ bool WorkstationLockdown::available() const {
 #ifdef _WIN32
     return true;
 #elif defined(TORV_X11_LOCK)
+    // Under a Wayland compositor an X grab keeps out X programs only: the
+    // compositor's own keys still switch away.
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || session == "wayland") return false;
     return x11::display() != nullptr;
 #else
     return false;
