@@ -149,6 +149,55 @@ void resumeAdministration(TestRecord& test, const SectionContext& context, bool 
     context.screens->hideBackdrop();
 }
 
+namespace {
+
+// Writes the entered sections from `k` down to 1; false at the first one that
+// was refused or could not be written.
+bool writeEnteredSections(const TestRecord& test, const OralEntry& entry,
+                          const SectionContext& context, int k) {
+    const std::int32_t id = test.testId;
+    const std::int32_t version = test.versionId;
+    if (k >= 4 && !FreeRecallSection::fromScore(context, entry.frCorrect, version, id)->loaded())
+        return false;
+    if (k >= 3 &&
+        !PairedAssociatesSection::fromScore(context, entry.paCorrect, version, id)->loaded())
+        return false;
+    if (k >= 2 && !DelayedRecognitionSection(context, id, version, entry.drCorrect,
+                                             entry.cnsAgreements, entry.irCorrect)
+                       .savedFromCounts())
+        return false;
+    return ImmediateRecognitionSection(context, id, version, entry.irCorrect).savedFromCounts();
+}
+
+}  // namespace
+
+OralResult recordOralAdministration(TestRecord& test, const OralEntry& entry,
+                                    const SectionContext& context, const DrawTestId& draw,
+                                    const StoreTest& store) {
+    test.valid = false;
+    test.mode = 1;
+    test.administered = OleDateTime(entry.date);
+    test.versionId = entry.versionId;
+    test.sectionsCompleted = entry.sections;
+    if (entry.sections < 1 || entry.sections > 4) return OralResult::Refused;
+    if (refuseUnavailableEdition(context, entry.versionId)) return OralResult::Refused;
+    if (!contentPresent(context, entry.versionId)) return OralResult::NoContent;
+
+    test.testId = draw ? draw() : -1;
+    if (test.testId < 0) return OralResult::NotWritten;
+    // The file box (answered Cancel) or the refused pattern has told the
+    // examiner already. Records written for this testId before the failure
+    // stay behind harmlessly: the number is never handed out again and the
+    // tests file gets no record that would read them.
+    if (!writeEnteredSections(test, entry, context, entry.sections)) return OralResult::NotWritten;
+    test.valid = true;
+    if (store && !store(test)) {
+        test.valid = false;
+        return OralResult::NotWritten;
+    }
+    return OralResult::Stored;
+}
+
 ScoreSlots scores(const TestRecord& test, const SectionContext& context) {
     ScoreSlots slots;
     if (!context.catalog || !context.catalog->wordList(test.versionId)) return slots;

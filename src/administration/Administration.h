@@ -35,6 +35,40 @@ bool beginAdministration(TestRecord& test, const SectionContext& context, bool f
 void resumeAdministration(TestRecord& test, const SectionContext& context, bool fast,
                           const StoreTest& store);
 
+// Counts typed into the oral results dialog for one test.
+struct OralEntry {
+    double date = 0.0;  // OLE date of the test
+    std::int32_t versionId = 0;
+    int sections = 0;  // k: 1 IR, 2 with DR and CNS, 3 with PA, 4 with FR
+    int irCorrect = 0;
+    int drCorrect = 0;
+    int cnsAgreements = 0;
+    int paCorrect = 0;
+    int frCorrect = 0;
+    // Picture versions only; read once the non-verbal edition exists.
+    int archetypes = 0;
+    int variations = 0;
+};
+
+enum class OralResult {
+    Stored,      // every entered section written and the test stored
+    Refused,     // a picture version or a count outside 1..4: nothing drawn or written
+    NoContent,   // the version has no content (the examiner was told): not valid
+    NotWritten,  // a section or the test could not be written, or the DR pattern
+                 // was refused: the test is not stored
+};
+
+// Hands out a fresh testId; negative when none could be drawn.
+using DrawTestId = std::function<std::int32_t()>;
+
+// Entered scores: `test` (its patientId set by the caller) becomes an oral
+// record of `entry`, each entered section's record is written from its count,
+// the last section first, and only then is the test stored. Anything short of
+// Stored leaves the entry to be confirmed again.
+OralResult recordOralAdministration(TestRecord& test, const OralEntry& entry,
+                                    const SectionContext& context, const DrawTestId& draw,
+                                    const StoreTest& store);
+
 // The picture edition is not built yet: true (after telling the examiner)
 // for a picture version, so nothing is drawn or changed for it.
 bool refuseUnavailableEdition(const SectionContext& context, std::int32_t versionId);

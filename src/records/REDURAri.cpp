@@ -410,4 +410,21 @@ void REDURAri::ResumeTest() {
     refreshViews();
 }
 
+bool REDURAri::RecordOralTest(const OralEntry& entry) {
+    if (!ReloadIfChanged()) return false;
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient) return false;
+    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
+    TestRecord test;
+    test.patientId = patient->patientId;
+    // Written to the file before it joins the patient, as at Begin.
+    const OralResult result = recordOralAdministration(
+        test, entry, context, [this] { return NextTestId(); },
+        [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
+    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patientListChanged_ = true;
+    refreshViews();
+    return result == OralResult::Stored;
+}
+
 }  // namespace torv

@@ -25,6 +25,7 @@ class VersionCatalog;
 class Screens;
 class Lockdown;
 class Sound;
+struct OralEntry;
 
 class REDURAri {
 public:
@@ -58,6 +59,9 @@ public:
     // chosen version, and the continuation of the patient's last test.
     void BeginTest();
     void ResumeTest();
+    // Entered scores of a test given orally, for the current patient. False
+    // when nothing was stored, so the dialog can stay open with its values.
+    bool RecordOralTest(const OralEntry& entry);
 
     // Rewrites record `index` through an open patient file.
     bool SavePatient(LockedFile& file, int index);
