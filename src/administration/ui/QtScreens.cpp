@@ -38,7 +38,7 @@ QtScreens::QtScreens(std::string dataFolder, Ui* ui, Clock* clock, std::function
     };
 }
 
-QtScreens::~QtScreens() = default;
+QtScreens::~QtScreens() { delete backdrop_.data(); }
 
 QWidget* QtScreens::currentScreen() const {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it)
@@ -47,7 +47,7 @@ QWidget* QtScreens::currentScreen() const {
 }
 
 QWidget* QtScreens::screenParent() const {
-    if (backdrop_ && backdrop_->isVisible()) return backdrop_.get();
+    if (backdrop_ && backdrop_->isVisible()) return backdrop_.data();
     return owner_ ? owner_() : nullptr;
 }
 
@@ -58,7 +58,7 @@ QWidget* QtScreens::frontWindow() const {
 }
 
 void QtScreens::showBackdrop() {
-    if (!backdrop_) backdrop_ = std::make_unique<BackdropWindow>(owner_ ? owner_() : nullptr);
+    if (!backdrop_) backdrop_ = new BackdropWindow(owner_ ? owner_() : nullptr);
     backdrop_->showOverScreen();
 }
 
@@ -133,7 +133,7 @@ PasswordResult QtScreens::askPassword(const std::string& prompt) {
 }
 
 void QtScreens::information(const std::string& text, const std::string& caption) {
-    QWidget* parent = backdrop_ && backdrop_->isVisible() ? backdrop_.get() : frontWindow();
+    QWidget* parent = backdrop_ && backdrop_->isVisible() ? backdrop_.data() : frontWindow();
     showMessageBox(parent, text, caption, Icon::Information, Buttons::Ok);
 }
 

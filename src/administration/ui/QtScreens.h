@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "administration/Screens.h"
+#include "administration/ui/BackdropWindow.h"
 #include "administration/ui/ScreenPasswordDialog.h"
 #include "administration/ui/TestScreenDialog.h"
 #include "platform/Ports.h"
@@ -19,8 +20,6 @@
 class QWidget;
 
 namespace torv::ui {
-
-class BackdropWindow;
 
 class QtScreens final : public Screens {
 public:
@@ -49,7 +48,7 @@ public:
 
     // The test screen open now, or null.
     QWidget* currentScreen() const;
-    BackdropWindow* backdrop() const { return backdrop_.get(); }
+    BackdropWindow* backdrop() const { return backdrop_.data(); }
     // Told each time a screen opens (tests drive the screens through it).
     void setScreenOpenedHook(std::function<void(QWidget*)> hook) { openedHook_ = std::move(hook); }
 
@@ -66,7 +65,8 @@ private:
     Ui* ui_;
     Clock* clock_;
     std::function<QWidget*()> owner_;
-    std::unique_ptr<BackdropWindow> backdrop_;
+    // Owned by the main window when there is one (which may delete it first).
+    QPointer<BackdropWindow> backdrop_;
     const ContentList* content_ = nullptr;
     ScreenFonts fonts_;
     bool fontsMade_ = false;

@@ -125,12 +125,16 @@ void RecallListCtrl::pointerInput(QMouseEvent* event, bool doubleClick) {
 }
 
 void RecallListCtrl::mousePressEvent(QMouseEvent* event) {
+    lastPressTime_ = event->timestamp();
     pointerInput(event, false);
     event->accept();
 }
 
+// Where the second press of a double click also came as a press, its
+// double-click event is the same press once more and counts no further.
 void RecallListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    pointerInput(event, true);
+    if (event->timestamp() != lastPressTime_) pointerInput(event, true);
+    lastPressTime_ = 0;
     event->accept();
 }
 

@@ -42,6 +42,7 @@ private:
 
     RecallList which_;
     bool filling_ = false;
+    quint64 lastPressTime_ = 0;
 };
 
 }  // namespace torv::ui

@@ -1,0 +1,292 @@
+// Each test screen but the trial screen: opened through QtScreens, laid out
+// on the screen, and closed by the input that closes it (and by nothing else).
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+// FreeRecallModel::slots() meets Qt's keyword macro; this file says Q_SLOTS.
+#undef slots
+
+#include "ScreenTestSupport.h"
+#include "administration/EffortModel.h"
+#include "administration/FreeRecallModel.h"
+#include "administration/PairedAssociatesModel.h"
+#include "administration/StudyModel.h"
+#include "administration/ui/BackdropWindow.h"
+#include "administration/ui/Background.h"
+#include "administration/ui/RecallListCtrl.h"
+#include "administration/ui/ScreenPasswordDialog.h"
+#include "administration/ui/StudyScreen.h"
+#include "administration/ui/TestScreenDialog.h"
+#include "support/FakePorts.h"
+#include "support/ScriptedUi.h"
+
+using namespace screentest;
+using shelltest::ModalDriver;
+using torv::ScreenResult;
+using torv::ui::QtScreens;
+
+static shelltest::PrivateEnvironment environment(false);
+
+namespace {
+
+template <class W>
+W* child(QWidget* screen, const char* name) {
+    W* w = screen->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("control %s not found", name);
+    return w;
+}
+
+void leftRelease(QWidget* w) {
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+}  // namespace
+
+class TestScreensTest : public QObject {
+    Q_OBJECT
+private:
+    std::string folder_;
+    torv::testing::ScriptedUi ui_;
+    torv::testing::FixedClock clock_;
+    torv::WordList list_ = wordList();
+
+private Q_SLOTS:
+    void initTestCase() { folder_ = shelltest::enterNewDataFolder(environment.root, true, "secret"); }
+
+    void gridValuesAreRoundedOneByOne_data() {
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("reference");
+        QTest::addColumn<int>("scaled");
+        QTest::newRow("30 of 640 at 800") << 30 << 800 << 640 << 38;     // 37.5 rounds up
+        QTest::newRow("290 of 480 at 800") << 290 << 800 << 480 << 483;  // 483.3
+        QTest::newRow("50 of 480 at 1024") << 50 << 1024 << 480 << 107;  // 106.7
+        QTest::newRow("10 of 480 at 600") << 10 << 600 << 480 << 13;     // 12.5 rounds up
+    }
+    void gridValuesAreRoundedOneByOne() {
+        QFETCH(int, v);
+        QFETCH(int, size);
+        QFETCH(int, reference);
+        QFETCH(int, scaled);
+        QCOMPARE(torv::ui::mulDiv(v, size, reference), scaled);
+    }
+
+    void theBackgroundIsAPaleBlueTextureOfItsOwnSize() {
+        const QImage& picture = torv::ui::backgroundPicture();
+        QCOMPARE(picture.size(), QSize(1280, 1040));
+        QCOMPARE(picture.depth(), 24);
+        const QColor a = picture.pixelColor(100, 100), b = picture.pixelColor(900, 700);
+        QVERIFY(a.blue() >= a.red() && a.blue() >= 240);
+        QVERIFY(a != b);  // a texture, not a flat colour
+        // Stretched once and kept.
+        const QPixmap& first = torv::ui::stretchedBackground(QSize(800, 800));
+        QCOMPARE(first.size(), QSize(800, 800));
+        QCOMPARE(torv::ui::stretchedBackground(QSize(800, 800)).cacheKey(), first.cacheKey());
+    }
+
+    void titleScreenClosesOnTheReleaseOfTheLeftButtonOnly() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        bool stayed = false;
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QCOMPARE(child<QLabel>(screen, "upper")->text(), QStringLiteral("D.T.M."));
+            QCOMPARE(child<QLabel>(screen, "upper")->geometry(), QRect(0, 0, 800, 667));
+            QCOMPARE(child<QLabel>(screen, "upper")->font().pixelSize(), 48 * 800 / 480);
+            QCOMPARE(child<QLabel>(screen, "lower")->font().pixelSize(), 16 * 800 / 480 + 1);  // 26.7
+            QTest::mousePress(screen, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(screen, Qt::RightButton, {}, QPoint(10, 10));
+            pressKey(screen, Qt::Key_Return);
+            screen->close();
+            stayed = screen->isVisible();
+            leftRelease(screen);
+        });
+        QCOMPARE(screens.titleScreen("D.T.M.", ""), ScreenResult::Ok);
+        QVERIFY(stayed);
+    }
+
+    void instructionScreenClosesOnEnterAndShowsTheListsTitle() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QCOMPARE(child<QLabel>(screen, "title")->text(), QStringLiteral("text 1"));
+            QVERIFY(child<QLabel>(screen, "title")->font().underline());
+            QVERIFY(!child<QLabel>(screen, "body")->font().underline());
+            QCOMPARE(child<QLabel>(screen, "body")->geometry(), QRect(13, 100, 775, 700));
+            pressKey(screen, Qt::Key_Space);
+            QVERIFY(screen->isVisible());
+            pressKey(screen, Qt::Key_Return);
+        });
+        QCOMPARE(screens.instructionScreen("Body"), ScreenResult::Ok);
+    }
+
+    void studyScreenShowsEveryStepWithTheCursorHiddenAndRestored() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        torv::StudyModel model(list_);
+        std::vector<int> steps;
+        std::vector<int> firstY;
+        bool hidden = false;
+        driveNextScreen(screens, [&](QWidget* screen) {
+            auto* study = static_cast<torv::ui::StudyScreen*>(screen);
+            hidden = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BlankCursor;
+            QObject::connect(study, &torv::ui::StudyScreen::stepShown, screen, [&, screen](int step, double) {
+                steps.push_back(step);
+                firstY.push_back(child<QLabel>(screen, "first")->y());
+            });
+        });
+        QCOMPARE(screens.studyScreen(model), ScreenResult::Ok);
+        QVERIFY(hidden);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        // Steps 1..3 after the first; row 1 one row lower: 800 less two
+        // margins of 17 split in two rows gives y = 17 + 383.
+        QCOMPARE(steps, (std::vector<int>{1, 2, 3}));
+        QCOMPARE(firstY, (std::vector<int>{17, 400, 400}));
+        QCOMPARE(model.cursor(), 0);
+    }
+
+    void studyScreenBreaksOffWithThePasswordAndShowsTheCursorAgain() {
+        torv::WordList slow = list_;
+        slow.displayMs = 5000;
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(slow);
+        torv::StudyModel model(slow);
+        ModalDriver driver;
+        bool cursorDuringPrompt = true;
+        driveNextScreen(screens, [&](QWidget* screen) {
+            driver.onDialog<torv::ui::ScreenPasswordDialog>([&](torv::ui::ScreenPasswordDialog* d) {
+                cursorDuringPrompt = QApplication::overrideCursor() != nullptr;
+                d->findChild<QLineEdit*>(QStringLiteral("1008"))->setText(QStringLiteral("secret"));
+                shelltest::clickButton(d, QStringLiteral("OK"));
+            });
+            pressKey(screen, Qt::Key_Escape);
+        });
+        QCOMPARE(screens.studyScreen(model), ScreenResult::BrokenOff);
+        QVERIFY(!cursorDuringPrompt);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void pairedAssociatesRecordsCorrectAndTypedAnswers() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        torv::PairedAssociatesModel model(list_);
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            auto* answer = child<QLineEdit>(screen, "answer");
+            QCOMPARE(child<QLineEdit>(screen, "stimulus")->text(), QStringLiteral("APPLE"));
+            QCOMPARE(child<QLineEdit>(screen, "expected")->text(), QStringLiteral("RIVER"));
+            // V(230) + V(45) + V(45) + V(55) at 800: 383 + 75 + 75 + 92.
+            QCOMPARE(child<QPushButton>(screen, "correct")->geometry(), QRect(138, 625, 213, 67 + 17));
+            pressKey(screen->focusWidget(), Qt::Key_I, QStringLiteral("i"));
+            QCOMPARE(QApplication::focusWidget(), answer);
+            QVERIFY(!answer->isReadOnly());
+            QTest::keyClicks(answer, QStringLiteral("ci"));  // letters inside the box
+            QCOMPARE(answer->text(), QStringLiteral("CI"));
+            QTest::keyClick(answer, Qt::Key_Return);          // Next, the default button
+            QCOMPARE(child<QLineEdit>(screen, "stimulus")->text(), QStringLiteral("HORSE"));
+            QVERIFY(answer->isReadOnly());
+            QVERIFY(QApplication::focusWidget() != answer);
+            pressKey(QApplication::focusWidget(), Qt::Key_C, QStringLiteral("c"));
+        });
+        QCOMPARE(screens.pairedAssociates(model), ScreenResult::Ok);
+        QCOMPARE(model.responses(), (std::vector<std::string>{"CI", "LAMP"}));
+    }
+
+    void freeRecallTalliesTypedWordsAndListInput() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        torv::FreeRecallModel model(list_);
+        ModalDriver driver;
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            auto* entry = child<QLineEdit>(screen, "entry");
+            auto* add = child<QPushButton>(screen, "add");
+            auto* first = child<torv::ui::RecallListCtrl>(screen, "firstMembers");
+            QCOMPARE(first->geometry(), QRect(13, 83, 375, 450));
+            QCOMPARE(first->columnWidth(0), 275 - 5);
+            QCOMPARE(first->columnWidth(1), 100);
+            QCOMPARE(first->topLevelItemCount(), 2);
+            QVERIFY(!add->isEnabled());
+            QCOMPARE(entry->maxLength(), 29);
+            QTest::keyClicks(entry, QStringLiteral("apple"));
+            QCOMPARE(entry->text(), QStringLiteral("APPLE"));
+            QTest::keyClick(entry, Qt::Key_Return);  // Add is the default button
+            QCOMPARE(first->topLevelItem(0)->text(1), QStringLiteral("1"));
+            QVERIFY(entry->text().isEmpty());
+            QTest::keyClicks(entry, QStringLiteral("tree"));
+            QTest::keyClick(entry, Qt::Key_Return);
+            auto* intrusions = child<torv::ui::RecallListCtrl>(screen, "intrusions");
+            QCOMPARE(intrusions->topLevelItemCount(), 1);
+            QCOMPARE(intrusions->topLevelItem(0)->text(0), QStringLiteral("TREE"));
+            // Backspace on the selected intrusion at count 1 removes it.
+            QTest::mouseClick(intrusions->viewport(), Qt::RightButton, {},
+                              intrusions->visualItemRect(intrusions->topLevelItem(0)).center());
+            QCOMPARE(intrusions->topLevelItemCount(), 0);
+            // A left double click on HORSE counts twice.
+            const QPoint horse = first->visualItemRect(first->topLevelItem(1)).center();
+            QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, horse);
+            QTest::mouseDClick(first->viewport(), Qt::LeftButton, {}, horse);
+            QCOMPARE(first->topLevelItem(1)->text(1), QStringLiteral("2"));
+            // Done with a word left in the box asks whether to add it.
+            QTest::keyClicks(entry, QStringLiteral("lamp"));
+            driver.onMessage(QStringLiteral("Yes"));
+            child<QPushButton>(screen, "done")->click();
+        });
+        QCOMPARE(screens.freeRecall(model), ScreenResult::Ok);
+        QCOMPARE(driver.messages.size(), std::size_t(1));
+        QCOMPARE(driver.messages[0].caption, QStringLiteral("Add Word?"));
+        const auto& tally = model.slots();
+        QCOMPARE(int(tally[0].timesNamed), 1);  // APPLE
+        QCOMPARE(int(tally[1].timesNamed), 2);  // HORSE
+        QCOMPARE(int(tally[3].timesNamed), 1);  // LAMP, added at Done
+        QCOMPARE(int(tally[4].timesNamed), 0);  // no intrusion left
+    }
+
+    void effortQuestionStartsOnYesAndEscapeLeavesItUnanswered() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        {
+            torv::EffortModel model(list_, false);
+            driveNextScreen(screens, [&](QWidget* screen) {
+                QVERIFY(QTest::qWaitForWindowActive(screen));
+                QCOMPARE(QApplication::focusWidget(), child<QPushButton>(screen, "yes"));
+                QCOMPARE(child<QPushButton>(screen, "no")->geometry(), QRect(425, 500, 250, 83));
+                pressKey(screen, Qt::Key_Escape);
+            });
+            QCOMPARE(screens.effortQuestion(model), ScreenResult::BrokenOff);
+            QCOMPARE(model.answer(), 0);
+        }
+        torv::EffortModel model(list_, false);
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        });
+        QCOMPARE(screens.effortQuestion(model), ScreenResult::Ok);
+        QCOMPARE(model.answer(), 2);
+    }
+
+    void backdropCoversTheScreenAndOwnsTheTimingBox() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.showBackdrop();
+        QVERIFY(screens.backdrop()->isVisible());
+        QCOMPARE(screens.backdrop()->geometry(), QRect(0, 0, 800, 800));
+        ModalDriver driver;
+        QWidget* owner = nullptr;
+        driver.on([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                  [&](QWidget* w) {
+                      owner = w->parentWidget();
+                      shelltest::clickButton(w, QStringLiteral("OK"));
+                  });
+        screens.information("Time Now: 2:55 PM", "Timing Information");
+        QCOMPARE(owner, static_cast<QWidget*>(screens.backdrop()));
+        screens.backdrop()->close();
+        QVERIFY(screens.backdrop()->isVisible());
+        screens.hideBackdrop();
+        QVERIFY(!screens.backdrop()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestScreensTest)
+#include "test_test_screens.moc"
