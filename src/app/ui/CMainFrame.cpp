@@ -53,6 +53,10 @@ const CommandSpec kCommands[] = {
      "Sort patients by the date of their first test\nSort Chronologically by First Test", nullptr},
     {Command::SortByLatestTest, "By &Latest Test Date",
      "Sort patients by the time of their last visit\nSort Chronologically by Latest Test", nullptr},
+    {Command::Begin, "&Begin TORV\tCtrl+T", "Begin computer-assisted administration of TORV\nBegin TORV",
+     ":/torv/toolbar/begin.png"},
+    {Command::Resume, "&Resume TORV\tCtrl+R", "Continue previous administration of the TORV\nContinue TORV",
+     ":/torv/toolbar/resume.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
      nullptr},
@@ -92,6 +96,8 @@ const MenuEntry kMenu[] = {
     {"&View", Entry::Item, Command::SortByFirstTest},
     {"&View", Entry::Item, Command::SortByLatestTest},
     {"&View", Entry::SubmenuEnd},
+    {"&Testing", Entry::Item, Command::Begin},
+    {"&Testing", Entry::Item, Command::Resume},
     {"&Testing", Entry::Separator},
     {"&Testing", Entry::Item, Command::QwlScores},
     {"&Reporting", Entry::Separator},
@@ -111,6 +117,8 @@ const ToolEntry kToolBar[] = {
     {false, Command::NewPatient},
     {false, Command::ModifyPatient},
     {true, Command::About},
+    {false, Command::Begin},
+    {false, Command::Resume},
 };
 
 constexpr int kListWidth = 200;
@@ -128,6 +136,8 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::ModifyPatient, [this] { context_.document->ModifyPatient(); }},
         {Command::DeletePatient, [this] { context_.document->DeletePatient(); }},
         {Command::QwlScores, [this] { context_.document->SaveQwlScores(); }},
+        {Command::Begin, [this] { context_.document->BeginTest(); }},
+        {Command::Resume, [this] { context_.document->ResumeTest(); }},
         {Command::PrintSetup, [this] { printSetup(); }},
         {Command::Exit,
          [this] {

@@ -10,6 +10,8 @@
 
 #include "administration/ui/X11Lockdown.h"
 #include "administration/VersionCatalog.h"
+#include "administration/ui/QtScreens.h"
+#include "administration/ui/QtSound.h"
 #include "app/Password.h"
 #include "app/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
@@ -104,6 +106,11 @@ std::optional<int> TorvApplication::startUp() {
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;
     frame_ = std::make_unique<CMainFrame>(std::move(context));
+    sound_ = std::make_unique<QtSound>(dataFolder_);
+    lockdown_ = std::make_unique<WorkstationLockdown>(settings_);
+    screens_ = std::make_unique<QtScreens>(dataFolder_, &ui_, &clock_,
+                                           [this] { return static_cast<QWidget*>(frame_.get()); });
+    document_->setAdministration(catalog_.get(), screens_.get(), lockdown_.get(), sound_.get());
     // Without a window manager nobody maximises: start at the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame_->setGeometry(screen->availableGeometry());

@@ -21,6 +21,9 @@ class VersionLookup;
 namespace torv::ui {
 
 class CMainFrame;
+class QtScreens;
+class QtSound;
+class WorkstationLockdown;
 
 class TorvApplication {
 public:
@@ -67,6 +70,10 @@ private:
     std::string dataFolder_;
     std::string documentsFolder_;
     const VersionLookup* versions_ = nullptr;
+    // What the document administers tests with; outlive the document.
+    std::unique_ptr<QtSound> sound_;
+    std::unique_ptr<WorkstationLockdown> lockdown_;
+    std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
