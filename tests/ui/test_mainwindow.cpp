@@ -131,6 +131,10 @@ private slots:
             "Sort patients by the date of their first test", "Sort Chronologically by First Test");
         row(Command::SortByLatestTest, "by latest", "By &Latest Test Date", "",
             "Sort patients by the time of their last visit", "Sort Chronologically by Latest Test");
+        row(Command::Begin, "begin", "&Begin TORV", "Ctrl+T", "Begin computer-assisted administration of TORV",
+            "Begin TORV");
+        row(Command::Resume, "resume", "&Resume TORV", "Ctrl+R", "Continue previous administration of the TORV",
+            "Continue TORV");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
         row(Command::ChangePassword, "password", "Change &Password...", "Ctrl+W",
@@ -169,7 +173,13 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient"}));
+        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV"}));
+        QStringList testing;
+        for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
+            testing << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(testing.mid(0, 3), (QStringList{"&Begin TORV", "&Resume TORV", "-"}));
+        QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
+        QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));
         QVERIFY(!frame_->action(Command::NewPatient)->icon().isNull());
         QVERIFY(!frame_->action(Command::ModifyPatient)->icon().isNull());
