@@ -4,7 +4,8 @@
 // Keys are injected from inside the process through the X test extension at
 // known monotonic times. Starts its own Xvfb when no display is set.
 // Besides the onsets it prints the timer's own lateness and the drawing time
-// of a step, and how short a step of a cold first study screen is shown.
+// of a step, and how late the first frame of a study screen is out, warm and
+// for the first screen a process draws.
 // Usage: torv-bench-timing [--quick]   (prints "key: value" lines)
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ struct StudyTimes {
     std::vector<double> onsetErrors;  // step painted, against start + k * displayMs
     std::vector<double> timerErrors;  // the schedule's timer fired, against the same
     std::vector<double> drawMs;       // from the timer to the step painted
+    double firstFrameLateMs = NAN;    // step 0 announced until its frame was out
 };
 
 // One study run of `pairs` rows. Errors are signed; the schedule starts at the
@@ -85,11 +87,22 @@ StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displ
     torv::ui::StudyScreen screen(env, model, nullptr);
     std::vector<double> onsets;  // steady clock, like the timer events below
     QObject::connect(&screen, &torv::ui::StudyScreen::stepShown,
-                     [&](int, double) { onsets.push_back(torv::ui::monotonicNowMs()); });
+                     [&](int, double) {
+                         onsets.push_back(torv::ui::monotonicNowMs());
+                     });
     // The screen's precise one-shot timer, to tell timer lateness from drawing.
     struct TimerWatch : QObject {
+        QObject* screen = nullptr;
         std::vector<double> fired;
+        double firstFrameOutMs = NAN;
+        bool painted = false;
         bool eventFilter(QObject* o, QEvent* e) override {
+            // The loop is free again once the first frame is drawn and sent;
+            // until then step 0 is not on screen.
+            if (e->type() == QEvent::Paint && o == screen && !painted) {
+                painted = true;
+                QTimer::singleShot(0, this, [this] { firstFrameOutMs = torv::ui::monotonicNowMs(); });
+            }
             if (e->type() == QEvent::Timer)
                 if (auto* t = qobject_cast<QTimer*>(o);
                     t && !t->parent() && t->isSingleShot() && t->timerType() == Qt::PreciseTimer)
@@ -97,11 +110,13 @@ StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displ
             return false;
         }
     } watch;
+    watch.screen = &screen;
     qApp->installEventFilter(&watch);
     screen.runScreen();
     qApp->removeEventFilter(&watch);
     StudyTimes times;
     if (onsets.empty()) return times;
+    times.firstFrameLateMs = watch.firstFrameOutMs - onsets[0];
     for (std::size_t k = 0; k < onsets.size(); ++k)
         times.onsetErrors.push_back(onsets[k] - (onsets[0] + static_cast<double>(k) * displayMs));
     // Tick k (k >= 1) puts step k up; the last tick closes the screen.
@@ -216,12 +231,8 @@ int main(int argc, char* argv[]) {
         // In a section the title and instruction screens come first and pay
         // the process's first text and picture drawing; a cold study screen
         // would pay it inside its first step. Measured apart, then warmed.
-        const std::vector<double> cold = studyRun(env, 3, displayMs).onsetErrors;
-        double coldShortestStepMs = NAN;
-        for (std::size_t k = 1; k < cold.size(); ++k) {
-            const double shown = displayMs + cold[k] - cold[k - 1];
-            if (std::isnan(coldShortestStepMs) || shown < coldShortestStepMs) coldShortestStepMs = shown;
-        }
+        const double coldFirstFrameLateMs = studyRun(env, 3, displayMs).firstFrameLateMs;
+        double warmFirstFrameLateMs = 0;
 
         std::vector<double> onsetErrors, timerErrors, drawMs;
         double worstDrift = 0;
@@ -234,6 +245,7 @@ int main(int argc, char* argv[]) {
             onsetErrors.insert(onsetErrors.end(), errors.begin(), errors.end());
             timerErrors.insert(timerErrors.end(), times.timerErrors.begin(), times.timerErrors.end());
             drawMs.insert(drawMs.end(), times.drawMs.begin(), times.drawMs.end());
+            warmFirstFrameLateMs = std::max(warmFirstFrameLateMs, times.firstFrameLateMs);
             const double drift = errors.back() - errors.front();
             if (std::fabs(drift) > std::fabs(worstDrift)) worstDrift = drift;
         }
@@ -256,7 +268,8 @@ int main(int argc, char* argv[]) {
         print("onset_drift_ms", worstDrift);
         printStats("timer", stats(timerErrors));
         printStats("draw", stats(drawMs));
-        print("cold_shortest_step_shown_ms", coldShortestStepMs);
+        print("first_frame_late_max_ms", warmFirstFrameLateMs);
+        print("cold_first_frame_late_ms", coldFirstFrameLateMs);
         std::printf("trials: %d\ntrials_lost: %d\n", trials, lost);
         const Stats rt = stats(rtErrors);
         printStats("rt", rt);
