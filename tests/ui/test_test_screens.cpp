@@ -15,6 +15,7 @@
 #include "administration/StudyModel.h"
 #include "administration/ui/BackdropWindow.h"
 #include "administration/ui/Background.h"
+#include "administration/ui/QtSound.h"
 #include "administration/ui/RecallListCtrl.h"
 #include "administration/ui/ScreenPasswordDialog.h"
 #include "administration/ui/StudyScreen.h"
@@ -265,6 +266,42 @@ private Q_SLOTS:
         });
         QCOMPARE(screens.effortQuestion(model), ScreenResult::Ok);
         QCOMPARE(model.answer(), 2);
+    }
+
+    void waveFilesAreReadFromTheirChunks() {
+        // RIFF header, a chunk to skip, "fmt " (PCM, 1 channel, 8000 Hz, 16 bits), "data".
+        std::vector<unsigned char> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                          'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3, 0,
+                                          'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                          0x40, 0x1f, 0, 0, 0x80, 0x3e, 0, 0, 2, 0, 16, 0,
+                                          'd', 'a', 't', 'a', 6, 0, 0, 0, 1, 0, 2, 0, 3, 0};
+        auto sound = torv::ui::parseWav(wav);
+        QVERIFY(sound.has_value());
+        QCOMPARE(sound->channels, 1);
+        QCOMPARE(sound->rate, 8000);
+        QCOMPARE(sound->bitsPerSample, 16);
+        QCOMPARE(sound->frames.size(), std::size_t(6));
+        // Cut short inside the data: what is there, in whole frames.
+        wav.resize(wav.size() - 1);
+        QCOMPARE(torv::ui::parseWav(wav)->frames.size(), std::size_t(4));
+        std::vector<unsigned char> compressed = wav;
+        compressed[32] = 2;  // ADPCM
+        QVERIFY(!torv::ui::parseWav(compressed).has_value());
+        QVERIFY(!torv::ui::parseWav({'R', 'I', 'F', 'F'}).has_value());
+        // The demonstration sounds are readable.
+        for (const char* name : {"Right.wav", "Wrong.wav"}) {
+            auto bytes = torv::readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/../../content/Sound/") + name);
+            QVERIFY(bytes.has_value());
+            QVERIFY(torv::ui::parseWav(*bytes).has_value());
+        }
+    }
+
+    // Each request cuts the one before; a machine without a sound card (the
+    // test machines) stays silent and the player still ends cleanly.
+    void soundsPlayFromTheDataFolderWithOrWithoutACard() {
+        torv::ui::QtSound sound(TORV_TEST_CONTENT_DIR "/../../content");
+        for (int i = 0; i < 20; ++i) sound.play(i % 2 ? torv::SoundCue::Right : torv::SoundCue::Wrong);
+        QCOMPARE(sound.requests(), std::uint64_t(20));
     }
 
     void backdropCoversTheScreenAndOwnsTheTimingBox() {
