@@ -69,7 +69,9 @@ class LockdownTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        if (!haveServer) QSKIP("Xvfb is not installed: the lock needs a real X server");
+        if (torvtest::XvfbServer::executable().empty())
+            QSKIP("Xvfb is not installed: the lock needs a real X server");
+        QVERIFY2(haveServer, "Xvfb is installed but did not start");
     }
 
     // The grab follows a modal dialog over the locked screen and back; other
