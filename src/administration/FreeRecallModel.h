@@ -111,7 +111,7 @@ public:
 
     // 4n slots: first members, second members, intrusions, then zero slots.
     // Filled by finish().
-    const std::vector<RecallSlot>& slots() const { return slots_; }
+    const std::vector<RecallSlot>& tallySlots() const { return slots_; }
 
 private:
     void setUp(std::vector<std::string> first, std::vector<std::string> second);

@@ -85,7 +85,7 @@ int FreeRecallSection::runDialog() {
     if (!wordList_ || !context_.screens) return 1;
     FreeRecallModel model(*wordList_);
     if (context_.screens->freeRecall(model) != ScreenResult::Ok) return 1;
-    slots_ = model.slots();
+    slots_ = model.tallySlots();
     return 0;
 }
 

@@ -44,7 +44,7 @@ public:
     // Any slot with a word: an entered count leaves them all empty.
     virtual bool hasAnyWord();
 
-    const std::vector<RecallSlot>& slots() const { return slots_; }
+    const std::vector<RecallSlot>& tallySlots() const { return slots_; }
 
 protected:
     int itemCount() const;

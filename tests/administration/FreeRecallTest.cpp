@@ -216,8 +216,8 @@ TEST_F(FreeRecallTally, TheEntryTakes29CharactersAndAWordOf29IsStoredWhole) {
     EXPECT_EQ(model.entryText(), word29);
     model.add();
     model.finish(false);
-    EXPECT_EQ(model.slots()[20].wordText(), word29);
-    EXPECT_EQ(model.slots()[20].word[29], '\0');
+    EXPECT_EQ(model.tallySlots()[20].wordText(), word29);
+    EXPECT_EQ(model.tallySlots()[20].word[29], '\0');
 }
 
 TEST_F(FreeRecallTally, DoneWithTextLeftAsksAndNoDropsTheText) {
@@ -229,20 +229,20 @@ TEST_F(FreeRecallTally, DoneWithTextLeftAsksAndNoDropsTheText) {
     EXPECT_EQ(question->caption, "Add Word?");
     model.finish(false);
     EXPECT_TRUE(model.rows(Intrusions).empty());
-    EXPECT_EQ(model.slots()[20].wordText(), "");
+    EXPECT_EQ(model.tallySlots()[20].wordText(), "");
 }
 
 TEST_F(FreeRecallTally, DoneWithYesAddsTheWordAndAtTheLimitStillEnds) {
     model.setEntryText("zebra");
     EXPECT_TRUE(model.finish(true).accepted);
-    EXPECT_EQ(model.slots()[20].wordText(), "ZEBRA");
+    EXPECT_EQ(model.tallySlots()[20].wordText(), "ZEBRA");
 
     FreeRecallModel full(list);
     for (int i = 0; i < 20; ++i) type(full, "WORD" + std::to_string(i));
     full.setEntryText("ONEMORE");
     const RecallAddResult r = full.finish(true);
     EXPECT_EQ(r.errorText, "You cannot enter more than 20 intrusive words.");
-    EXPECT_EQ(full.slots()[39].wordText(), "WORD19");  // the slots are filled regardless
+    EXPECT_EQ(full.tallySlots()[39].wordText(), "WORD19");  // the slots are filled regardless
 }
 
 TEST_F(FreeRecallTally, DoneFillsTargetsThenSecondMembersThenIntrusions) {
@@ -251,7 +251,7 @@ TEST_F(FreeRecallTally, DoneFillsTargetsThenSecondMembersThenIntrusions) {
     type(model, "CASTLE");
     type(model, "ZEBRA");
     model.finish(false);
-    const auto& slots = model.slots();
+    const auto& slots = model.tallySlots();
     ASSERT_EQ(slots.size(), 40u);
     EXPECT_EQ(slots[1].wordText(), "PEBBLE");
     EXPECT_EQ(slots[1].timesNamed, 2);
@@ -349,7 +349,7 @@ TEST(FreeRecallSection, EveryTargetNamedPlusIntrusionsScores100AndTheRecordFollo
     FreeRecallSection reread(world.context, 2, VerbalWorld::kVersion);
     EXPECT_DOUBLE_EQ(reread.score(), 100);
     EXPECT_TRUE(reread.hasAnyWord());
-    EXPECT_EQ(reread.slots()[20].wordText(), "ZEBRA");
+    EXPECT_EQ(reread.tallySlots()[20].wordText(), "ZEBRA");
 }
 
 TEST(FreeRecallSection, EnteredCountsMarkTheFirstSlotsWithoutWords) {

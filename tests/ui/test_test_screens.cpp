@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-// FreeRecallModel::slots() meets Qt's keyword macro; this file says Q_SLOTS.
-#undef slots
 
 #include "ScreenTestSupport.h"
 #include "administration/EffortModel.h"
@@ -237,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(screens.freeRecall(model), ScreenResult::Ok);
         QCOMPARE(driver.messages.size(), std::size_t(1));
         QCOMPARE(driver.messages[0].caption, QStringLiteral("Add Word?"));
-        const auto& tally = model.slots();
+        const auto& tally = model.tallySlots();
         QCOMPARE(int(tally[0].timesNamed), 1);  // APPLE
         QCOMPARE(int(tally[1].timesNamed), 2);  // HORSE
         QCOMPARE(int(tally[3].timesNamed), 1);  // LAMP, added at Done

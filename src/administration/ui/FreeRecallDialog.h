@@ -5,11 +5,7 @@
 
 #include <array>
 
-// The model has a member named like Qt's "slots" keyword.
-#pragma push_macro("slots")
-#undef slots
 #include "administration/FreeRecallModel.h"
-#pragma pop_macro("slots")
 #include "administration/ui/TestScreenDialog.h"
 
 class QLineEdit;

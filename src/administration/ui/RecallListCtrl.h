@@ -6,11 +6,7 @@
 #include <QTreeWidget>
 #include <vector>
 
-// The model has a member named like Qt's "slots" keyword.
-#pragma push_macro("slots")
-#undef slots
 #include "administration/FreeRecallModel.h"
-#pragma pop_macro("slots")
 
 namespace torv::ui {
 
