@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/Password.h"
+#include "app/ui/Artwork.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
 #include "app/ui/QtPorts.h"
@@ -145,7 +146,7 @@ std::int64_t monotonicNs() {
     std::unique_ptr<QMainWindow> bare;
     if (torv) {
         std::setlocale(LC_NUMERIC, "C");
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/torv/torv.png")));
+        QApplication::setWindowIcon(torv::ui::programIcon());
         app = std::make_unique<torv::ui::TorvApplication>(QApplication::arguments());
         scriptPassword();
         if (app->startUp().has_value()) _exit(3);

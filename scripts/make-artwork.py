@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's pictures (icon, splash, toolbar buttons) as PNG files.
 
+Each picture also gets a raw twin (".argb": width and height as 32-bit
+little-endian numbers, then premultiplied B, G, R, A bytes row by row), which
+the program draws at start-up without an image decoder.
+
 Standard library only: shapes are rasterised at four times the size and
 averaged down, which gives smooth edges without an imaging library. Run it
 from anywhere; it writes into src/app/ui/artwork/.
@@ -13,6 +17,17 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "src", "app", "ui", "artwork")
 SS = 4  # supersampling factor
+
+
+def write_raw(path, width, height, pixels):
+    """The layout of a little-endian premultiplied 32-bit ARGB image."""
+    raw = bytearray(struct.pack("<II", width, height))
+    for row in pixels:
+        for r, g, b, a in row:
+            pm = lambda c: (c * a + 127) // 255
+            raw += bytes((pm(b), pm(g), pm(r), a))
+    with open(path, "wb") as f:
+        f.write(raw)
 
 
 def write_png(path, width, height, pixels):
@@ -150,7 +165,8 @@ class Canvas:
         path = os.path.join(OUT, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         write_png(path, self.w, self.h, rows)
-        print("wrote", os.path.relpath(path, os.path.join(HERE, "..")))
+        write_raw(path[: -len(".png")] + ".argb", self.w, self.h, rows)
+        print("wrote", os.path.relpath(path, os.path.join(HERE, "..")), "and its raw twin")
 
 
 def text_width(string, scale, spacing=1):

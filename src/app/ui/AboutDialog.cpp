@@ -2,9 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "app/ui/Artwork.h"
 
 namespace torv::ui {
 
@@ -12,7 +13,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Corvel's TORV"));
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
-    icon->setPixmap(QIcon(QStringLiteral(":/torv/torv.png")).pixmap(32, 32));
+    icon->setPixmap(programIcon().pixmap(32, 32));
     auto* version = new QLabel(QStringLiteral("Corvel's TORV Version 1.3"), this);
     version->setObjectName(QStringLiteral("aboutVersion"));
     auto* rights = new QLabel(QStringLiteral("Copyright \u00A9 Corvel and Ostrin"), this);

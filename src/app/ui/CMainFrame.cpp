@@ -15,6 +15,7 @@
 
 #include "administration/ui/DummyNamesDialog.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/Artwork.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
@@ -129,7 +130,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)) {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Corvel's TORV"));
-    setWindowIcon(QIcon(QStringLiteral(":/torv/torv.png")));
+    setWindowIcon(programIcon());
 
     handlers_ = {
         {Command::NewPatient, [this] { context_.document->AddPatient(); }},
@@ -223,7 +224,7 @@ void CMainFrame::buildCommands() {
             a->setStatusTip(prompt.section('\n', 0, 0));
             a->setToolTip(prompt.section('\n', 1));
         }
-        if (entry.picture) a->setIcon(QIcon(QString::fromLatin1(entry.picture)));
+        if (entry.picture) a->setIcon(artworkIcon(QString::fromLatin1(entry.picture)));
         const Command command = entry.command;
         switch (command) {
         case Command::ViewToolbar:

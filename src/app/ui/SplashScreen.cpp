@@ -6,10 +6,12 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/ui/Artwork.h"
+
 namespace torv::ui {
 
 SplashScreen* SplashScreen::showSplash(QWidget* owner) {
-    QPixmap picture(QStringLiteral(":/torv/splash.png"));
+    const QPixmap picture = artworkPixmap(QStringLiteral(":/torv/splash.png"));
     if (picture.isNull()) return nullptr;
     auto* splash = new SplashScreen(picture, owner);
     splash->show();

@@ -42,7 +42,7 @@ int PatientListModel::rowCount(const QModelIndex& parent) const {
 QVariant PatientListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
-    if (role == Qt::DisplayRole) return names_[row];
+    if (role == Qt::DisplayRole) return nameAt(row);
     if (role == Qt::UserRole) return patientIndex_[row];
     return {};
 }
@@ -53,11 +53,25 @@ QVariant PatientListModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-void PatientListModel::reset(std::vector<QString> names, std::vector<int> patientIndex) {
+void PatientListModel::reset(std::vector<QString> names, std::vector<int> patientIndex,
+                             const std::vector<PatientRecord>* patients) {
     beginResetModel();
     names_ = std::move(names);
     patientIndex_ = std::move(patientIndex);
+    names_.resize(patientIndex_.size());
+    patients_ = patients;
     endResetModel();
+}
+
+QString PatientListModel::nameAt(std::size_t row) const {
+    QString& name = names_[row];
+    // Every made name holds at least ", ".
+    if (name.isEmpty() && patients_) {
+        const int i = patientIndex_[row];
+        if (i >= 0 && static_cast<std::size_t>(i) < patients_->size())
+            name = listName((*patients_)[static_cast<std::size_t>(i)]);
+    }
+    return name;
 }
 
 int PatientListModel::patientIndexAt(int row) const {
@@ -145,13 +159,11 @@ void CPatientListView::rebuild() {
             };
             if (patientSort_ == 2) sortBy(lessByPatientId);
             else if (patientSort_ == 3) sortBy(lessByLastActivity);
-            names.reserve(order.size());
-            for (int i : order) names.push_back(listName(at(i)));
         }
     }
 
     rebuilding_ = true;
-    model_.reset(std::move(names), std::move(order));
+    model_.reset(std::move(names), std::move(order), &patients);
     header()->resizeSection(0, kColumnWidth);
     const int row = model_.rowOfPatient(document_.currentPatient());
     if (row >= 0) {

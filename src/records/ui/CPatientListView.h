@@ -11,6 +11,7 @@
 namespace torv {
 class REDURAri;
 class Settings;
+struct PatientRecord;
 }
 
 namespace torv::ui {
@@ -25,14 +26,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Replaces every row: names[i] shown, patientIndex[i] as the row's data.
-    void reset(std::vector<QString> names, std::vector<int> patientIndex);
+    // Replaces every row: patientIndex[i] as row i's data; the row shows
+    // names[i], or, past the end of names, the name of
+    // patients[patientIndex[i]] made when the row is first shown (only the
+    // rows on screen ever need one).
+    void reset(std::vector<QString> names, std::vector<int> patientIndex,
+               const std::vector<PatientRecord>* patients = nullptr);
     int patientIndexAt(int row) const;
     int rowOfPatient(int patientIndex) const;  // -1 when not listed
 
 private:
-    std::vector<QString> names_;
+    QString nameAt(std::size_t row) const;
+
+    mutable std::vector<QString> names_;  // empty until made
     std::vector<int> patientIndex_;
+    const std::vector<PatientRecord>* patients_ = nullptr;
 };
 
 class CPatientListView : public QTreeView {
