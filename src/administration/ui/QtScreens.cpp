@@ -64,6 +64,9 @@ void QtScreens::showBackdrop() {
 
 void QtScreens::hideBackdrop() {
     if (backdrop_) backdrop_->hideBackdrop();
+    // Give the keyboard back to the main window, so its accelerators work at
+    // once even where no window manager moves the focus.
+    if (QWidget* main = owner_ ? owner_() : nullptr) main->activateWindow();
 }
 
 void QtScreens::beginSection(const ContentList& content) {
