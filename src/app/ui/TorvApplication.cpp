@@ -16,6 +16,7 @@
 #include "app/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
+#include "app/ui/TorvStyle.h"
 #include "platform/DataFiles.h"
 #include "records/PatientFilePreload.h"
 #include "records/REDURAri.h"
@@ -38,6 +39,7 @@ TorvApplication::TorvApplication(QStringList arguments) : arguments_(std::move(a
     // texts of files and reports must not pick up a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     initResources();
+    installTorvStyle();
 }
 
 TorvApplication::~TorvApplication() {
