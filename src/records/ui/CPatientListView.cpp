@@ -2,7 +2,9 @@
 
 #include <QCollator>
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 
@@ -85,11 +87,51 @@ int PatientListModel::rowOfPatient(int patientIndex) const {
     return it == patientIndex_.end() ? -1 : static_cast<int>(it - patientIndex_.begin());
 }
 
+void PatientNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    painter->save();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QFontMetrics& metrics = opt.fontMetrics;
+    QString shown = opt.text;
+    if (metrics.horizontalAdvance(shown) > text.width())
+        shown = metrics.elidedText(shown, opt.textElideMode, text.width());
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                 : QPalette::Text));
+    painter->setFont(opt.font);
+    painter->save();
+    painter->setClipRect(text, Qt::IntersectClip);
+    painter->drawText(QPoint(text.left(), text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent()),
+                      shown);
+    painter->restore();
+
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        focus.backgroundColor = opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::Highlight
+                                                                                           : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
 CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidget* parent)
     : QTreeView(parent), document_(document), settings_(settings) {
     setObjectName(QStringLiteral("PatientList"));
     patientSort_ = settings_.readInt(kPatientSortSetting, kPatientSortDefault);
     setModel(&model_);
+    setItemDelegate(&delegate_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

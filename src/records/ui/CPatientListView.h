@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QTreeView>
 #include <vector>
@@ -43,6 +44,16 @@ private:
     const std::vector<PatientRecord>* patients_ = nullptr;
 };
 
+// Paints a row as the style's item painting does for a line of plain text
+// (panel, text, focus frame), with the text drawn straight instead of
+// through a text layout, which was most of the list's first paint.
+class PatientNameDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 class CPatientListView : public QTreeView {
     Q_OBJECT
 public:
@@ -74,6 +85,7 @@ private:
     REDURAri& document_;
     Settings& settings_;
     PatientListModel model_;
+    PatientNameDelegate delegate_;
     int patientSort_;
     bool rebuilding_ = false;
 };
