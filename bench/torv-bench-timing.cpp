@@ -3,9 +3,12 @@
 // time a trial choice is stored with against the time the key was pressed.
 // Keys are injected from inside the process through the X test extension at
 // known monotonic times. Starts its own Xvfb when no display is set.
-// Besides the onsets it prints the timer's own lateness and the drawing time
-// of a step, and how late the first frame of a study screen is out, warm and
-// for the first screen a process draws.
+// An onset is the moment the screen tells a step's pixels were handed to the
+// display server (its paint done and the window flushed). Besides the onsets
+// it prints when the step timer fired against the step's due time (the screen
+// arms it early on purpose), the drawing time of a step, and how long the
+// first frame of a study screen took after the window was shown, warm and for
+// the first screen a process draws.
 // Usage: torv-bench-timing [--quick]   (prints "key: value" lines)
 #include <QApplication>
 #include <QGuiApplication>
@@ -72,10 +75,11 @@ void printStats(const char* prefix, const Stats& s) {
 }
 
 struct StudyTimes {
-    std::vector<double> onsetErrors;  // step painted, against start + k * displayMs
-    std::vector<double> timerErrors;  // the schedule's timer fired, against the same
-    std::vector<double> drawMs;       // from the timer to the step painted
-    double firstFrameLateMs = NAN;    // step 0 announced until its frame was out
+    std::vector<double> onsetErrors;  // step out, against start + k * displayMs
+    std::vector<double> timerErrors;  // the step timer fired, against the same (signed)
+    std::vector<double> drawMs;       // from the step's repaint request to the step out
+    double firstFrameMs = NAN;        // from the window shown to step 0 out
+    double firstFrameLateMs = NAN;    // the frame out (seen here) against step 0's onset
 };
 
 // One study run of `pairs` rows. Errors are signed; the schedule starts at the
@@ -85,18 +89,28 @@ StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displ
     for (int i = 0; i < pairs; ++i) words.emplace_back("FIRST" + std::to_string(i), "SECOND" + std::to_string(i));
     torv::StudyModel model(std::move(words), displayMs, "Password:");
     torv::ui::StudyScreen screen(env, model, nullptr);
-    std::vector<double> onsets;  // steady clock, like the timer events below
-    QObject::connect(&screen, &torv::ui::StudyScreen::stepShown,
-                     [&](int, double) {
-                         onsets.push_back(torv::ui::monotonicNowMs());
-                     });
+    std::vector<double> onsets;  // steady clock, like the events below
+    std::vector<double> repaintRequests;  // the last one before each onset
+    double lastRepaintRequestMs = NAN;
+    QObject::connect(&screen, &torv::ui::StudyScreen::stepShown, [&](int, double shownMs) {
+        onsets.push_back(shownMs);
+        repaintRequests.push_back(lastRepaintRequestMs);
+    });
     // The screen's precise one-shot timer, to tell timer lateness from drawing.
     struct TimerWatch : QObject {
         QObject* screen = nullptr;
         std::vector<double> fired;
         double firstFrameOutMs = NAN;
+        double shownMs = NAN;
+        double* lastRepaintRequestMs = nullptr;
         bool painted = false;
         bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == screen && std::isnan(shownMs))
+                shownMs = torv::ui::monotonicNowMs();
+            // A repaint asks the window for its update at once, then paints
+            // and flushes.
+            if (e->type() == QEvent::UpdateRequest && o == screen)
+                *lastRepaintRequestMs = torv::ui::monotonicNowMs();
             // The loop is free again once the first frame is drawn and sent;
             // until then step 0 is not on screen.
             if (e->type() == QEvent::Paint && o == screen && !painted) {
@@ -111,19 +125,21 @@ StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displ
         }
     } watch;
     watch.screen = &screen;
+    watch.lastRepaintRequestMs = &lastRepaintRequestMs;
     qApp->installEventFilter(&watch);
     screen.runScreen();
     qApp->removeEventFilter(&watch);
     StudyTimes times;
     if (onsets.empty()) return times;
     times.firstFrameLateMs = watch.firstFrameOutMs - onsets[0];
+    times.firstFrameMs = onsets[0] - watch.shownMs;
     for (std::size_t k = 0; k < onsets.size(); ++k)
         times.onsetErrors.push_back(onsets[k] - (onsets[0] + static_cast<double>(k) * displayMs));
     // Tick k (k >= 1) puts step k up; the last tick closes the screen.
     for (std::size_t k = 1; k <= watch.fired.size() && k < onsets.size(); ++k)
     {
         times.timerErrors.push_back(watch.fired[k - 1] - (onsets[0] + static_cast<double>(k) * displayMs));
-        times.drawMs.push_back(onsets[k] - watch.fired[k - 1]);
+        times.drawMs.push_back(onsets[k] - repaintRequests[k]);
     }
     return times;
 }
@@ -230,9 +246,10 @@ int main(int argc, char* argv[]) {
 
         // In a section the title and instruction screens come first and pay
         // the process's first text and picture drawing; a cold study screen
-        // would pay it inside its first step. Measured apart, then warmed.
-        const double coldFirstFrameLateMs = studyRun(env, 3, displayMs).firstFrameLateMs;
-        double warmFirstFrameLateMs = 0;
+        // pays it before its first frame, and its schedule starts with that
+        // frame. Measured apart, then warmed.
+        const StudyTimes cold = studyRun(env, 3, displayMs);
+        double warmFirstFrameMs = 0, firstFrameLateMs = cold.firstFrameLateMs;
 
         std::vector<double> onsetErrors, timerErrors, drawMs;
         double worstDrift = 0;
@@ -245,7 +262,9 @@ int main(int argc, char* argv[]) {
             onsetErrors.insert(onsetErrors.end(), errors.begin(), errors.end());
             timerErrors.insert(timerErrors.end(), times.timerErrors.begin(), times.timerErrors.end());
             drawMs.insert(drawMs.end(), times.drawMs.begin(), times.drawMs.end());
-            warmFirstFrameLateMs = std::max(warmFirstFrameLateMs, times.firstFrameLateMs);
+            warmFirstFrameMs = std::max(warmFirstFrameMs, times.firstFrameMs);
+            if (std::fabs(times.firstFrameLateMs) > std::fabs(firstFrameLateMs))
+                firstFrameLateMs = times.firstFrameLateMs;
             const double drift = errors.back() - errors.front();
             if (std::fabs(drift) > std::fabs(worstDrift)) worstDrift = drift;
         }
@@ -266,10 +285,21 @@ int main(int argc, char* argv[]) {
         const Stats onset = stats(onsetErrors);
         printStats("onset", onset);
         print("onset_drift_ms", worstDrift);
-        printStats("timer", stats(timerErrors));
+        // Signed: the screen arms its timer before a step is due and waits
+        // out the rest itself.
+        if (!timerErrors.empty()) {
+            std::vector<double> sorted = timerErrors;
+            std::sort(sorted.begin(), sorted.end());
+            print("timer_signed_min_ms", sorted.front());
+            print("timer_signed_median_ms", sorted[sorted.size() / 2]);
+            print("timer_signed_max_ms", sorted.back());
+        }
         printStats("draw", stats(drawMs));
-        print("first_frame_late_max_ms", warmFirstFrameLateMs);
-        print("cold_first_frame_late_ms", coldFirstFrameLateMs);
+        print("first_frame_after_show_max_ms", warmFirstFrameMs);
+        print("cold_first_frame_after_show_ms", cold.firstFrameMs);
+        // Step 0's onset against its frame as seen from here: near 0 when
+        // the schedule starts with the frame.
+        print("first_frame_late_ms", firstFrameLateMs);
         std::printf("trials: %d\ntrials_lost: %d\n", trials, lost);
         const Stats rt = stats(rtErrors);
         printStats("rt", rt);

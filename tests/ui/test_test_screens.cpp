@@ -37,6 +37,19 @@ W* child(QWidget* screen, const char* name) {
     return w;
 }
 
+// Hands on the region of every paint of the watched widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void(const QRegion&)> onPaint) : onPaint_(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) onPaint_(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+
+private:
+    std::function<void(const QRegion&)> onPaint_;
+};
+
 void leftRelease(QWidget* w) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 10));
 }
@@ -126,23 +139,43 @@ private Q_SLOTS:
         torv::StudyModel model(list_);
         std::vector<int> steps;
         std::vector<int> firstY;
+        std::vector<QRegion> painted;  // what the screen painted before each step was told
+        QRegion paintedSinceStep;
         bool hidden = false;
+        PaintWatch watch([&](const QRegion& r) { paintedSinceStep += r; });
         driveNextScreen(screens, [&](QWidget* screen) {
             auto* study = static_cast<torv::ui::StudyScreen*>(screen);
+            screen->installEventFilter(&watch);
             hidden = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BlankCursor;
             QObject::connect(study, &torv::ui::StudyScreen::stepShown, screen, [&, screen](int step, double) {
                 steps.push_back(step);
                 firstY.push_back(child<QLabel>(screen, "first")->y());
+                painted.push_back(paintedSinceStep);
+                paintedSinceStep = QRegion();
             });
         });
         QCOMPARE(screens.studyScreen(model), ScreenResult::Ok);
         QVERIFY(hidden);
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        // Steps 1..3 after the first; row 1 one row lower: 800 less two
-        // margins of 17 split in two rows gives y = 17 + 383.
-        QCOMPARE(steps, (std::vector<int>{1, 2, 3}));
-        QCOMPARE(firstY, (std::vector<int>{17, 400, 400}));
+        // Step 0 is told once its first frame is out, then steps 1..3; row 1
+        // one row lower: 800 less two margins of 17 split in two rows gives
+        // y = 17 + 383.
+        QCOMPARE(steps, (std::vector<int>{0, 1, 2, 3}));
+        QCOMPARE(firstY, (std::vector<int>{17, 17, 400, 400}));
         QCOMPARE(model.cursor(), 0);
+        // The first frame is the whole screen; a step repaints its words only.
+        QCOMPARE(painted[0].boundingRect(), QRect(0, 0, 800, 800));
+        auto area = [](const QRegion& r) {
+            int a = 0;
+            for (const QRect& rect : r) a += rect.width() * rect.height();
+            return a;
+        };
+        for (std::size_t k = 1; k < painted.size(); ++k)
+            QVERIFY2(area(painted[k]) < 800 * 800 / 4, qPrintable(QString::number(k)));
+        // Step 3 puts the second word of row 1 up at 3/5 of the width, 4/5
+        // wide (cut at the edge) and 40/480 of 783 high.
+        QVERIFY((QRegion(480, 400, 320, 65) - painted[3]).isEmpty());
+        QVERIFY(!painted[3].contains(QPoint(200, 420)));  // the first word stayed
     }
 
     void studyScreenBreaksOffWithThePasswordAndShowsTheCursorAgain() {

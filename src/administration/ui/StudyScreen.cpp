@@ -2,11 +2,38 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <cmath>
+#include <QPaintEvent>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/ui/QtText.h"
 
 namespace torv::ui {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
+
+// The step timer is armed this much before a step is due and the rest is
+// waited out here: a timer event comes up to a millisecond or two late, a
+// short sleep a few tens of microseconds.
+constexpr qint64 kArmEarlyNs = 2'000'000;
+// The last stretch is spun rather than slept, for the sleep's own slack.
+constexpr qint64 kSpinNs = 500'000;
+constexpr int kFirstFrameGuardMs = 3000;
+// A step is drawn this much before it is due: the median of the last few
+// drawing times of steps of its kind (moving both words or only the second),
+// so it reaches the display on time; never more than kMaxLeadNs.
+constexpr qint64 kFirstLeadNs = 500'000;
+
+}  // namespace
 
 StudyScreen::StudyScreen(const ScreenEnvironment& env, StudyModel& model, QWidget* parent)
     : TestScreenDialog(env, model.passwordPrompt(), parent), model_(model) {
@@ -15,12 +42,15 @@ StudyScreen::StudyScreen(const ScreenEnvironment& env, StudyModel& model, QWidge
     first_->setObjectName(QStringLiteral("first"));
     second_ = makeLabel(Qt::AlignLeft | Qt::AlignVCenter, false);
     second_->setObjectName(QStringLiteral("second"));
-    first_->hide();
-    second_->hide();
+    for (QLabel* label : {first_, second_}) {
+        label->setFont(font(3));
+        label->hide();
+    }
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &StudyScreen::tick);
-    clock_.start();
+    firstFrameGuard_.setSingleShot(true);
+    connect(&firstFrameGuard_, &QTimer::timeout, this, &StudyScreen::firstFrameOut);
 }
 
 StudyScreen::~StudyScreen() { showCursor(); }
@@ -44,34 +74,71 @@ void StudyScreen::showEvent(QShowEvent* event) {
     hideCursor();
     model_.start();
     placeStep(true);
+    // The window's first frame shows step 0; the schedule waits for it.
+    awaitingFirstFrame_ = true;
+    firstFrameGuard_.start(kFirstFrameGuardMs);
+}
+
+void StudyScreen::paintEvent(QPaintEvent* event) {
+    TestScreenDialog::paintEvent(event);
+    if (awaitingFirstFrame_ && !firstFrameQueued_) {
+        // The children are painted and the window flushed right after this
+        // returns, before any queued call runs.
+        firstFrameQueued_ = true;
+        QMetaObject::invokeMethod(this, &StudyScreen::firstFrameOut, Qt::QueuedConnection);
+    }
+}
+
+void StudyScreen::firstFrameOut() {
+    if (!awaitingFirstFrame_) return;
+    awaitingFirstFrame_ = false;
+    firstFrameGuard_.stop();
     restartSchedule();
+    emit stepShown(model_.currentStep(), toMs(baseNs_));
 }
 
 void StudyScreen::done(int r) {
     timer_.stop();
+    firstFrameGuard_.stop();
+    awaitingFirstFrame_ = false;
     showCursor();
     TestScreenDialog::done(r);
 }
 
+// Only what changed: the old and the new place of a label that moved or took
+// another text.
+QRegion StudyScreen::setLabel(QLabel* label, const QRect& rect, const QString& text) {
+    if (!label->isHidden() && label->geometry() == rect && label->text() == text) return {};
+    QRegion changed(rect);
+    if (!label->isHidden()) changed += label->geometry();
+    label->setText(text);
+    label->setGeometry(rect);
+    label->show();
+    return changed;
+}
+
 // The client area less a margin at top and bottom; row i one step lower.
-void StudyScreen::placeStep(bool placeFirst) {
-    if (model_.currentStep() < 0 || model_.rowCount() == 0) return;
+QRegion StudyScreen::placeStep(bool placeFirst) {
+    QRegion changed;
+    if (model_.currentStep() < 0 || model_.rowCount() == 0) return changed;
     const int m = mulDiv(height(), 10, 480);
     const int top = m, bottom = height() - m, right = width();
     const int w = mulDiv(right, 4, 5);
     const int h = mulDiv(bottom, 40, 480);
     const int y = top + model_.row() * (bottom - top) / model_.rowCount();
     if (placeFirst || model_.firstWordChanged())
-        place(first_, QRect(right / 5, y, w, h), 3, fromWin1252(model_.firstWord()));
-    place(second_, QRect(3 * right / 5, y, w, h), 3, fromWin1252(model_.secondWord()));
-    repaint();
-    emit stepShown(model_.currentStep(), clock_.nsecsElapsed() / 1e6);
+        changed += setLabel(first_, QRect(right / 5, y, w, h), fromWin1252(model_.firstWord()));
+    changed += setLabel(second_, QRect(3 * right / 5, y, w, h), fromWin1252(model_.secondWord()));
+    return changed;
 }
 
-void StudyScreen::layoutControls() { placeStep(true); }
+void StudyScreen::layoutControls() {
+    placeStep(true);
+    update();
+}
 
 void StudyScreen::restartSchedule() {
-    baseNs_ = clock_.nsecsElapsed();
+    baseNs_ = nowNs();
     ticksSinceBase_ = 0;
     armNext();
 }
@@ -79,24 +146,66 @@ void StudyScreen::restartSchedule() {
 // Each step is due at base + k * displayMs, not one period after the last
 // tick, so late ticks never add up.
 void StudyScreen::armNext() {
-    const qint64 dueNs = baseNs_ + static_cast<qint64>(ticksSinceBase_ + 1) * model_.displayMs() * 1000000LL;
-    const qint64 leftNs = dueNs - clock_.nsecsElapsed();
-    const int ms = leftNs <= 0 ? 0 : static_cast<int>(std::llround(leftNs / 1e6));
-    timer_.start(ms);
+    dueNs_ = baseNs_ + static_cast<qint64>(ticksSinceBase_ + 1) * model_.displayMs() * 1'000'000LL;
+    const qint64 leftNs = dueNs_ - kMaxLeadNs - kArmEarlyNs - nowNs();
+    timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
+}
+
+void StudyScreen::waitUntil(qint64 ns) {
+    for (;;) {
+        const qint64 left = ns - nowNs();
+        if (left <= 0) return;
+        if (left > kSpinNs) std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinNs));
+        else std::this_thread::yield();
+    }
+}
+
+qint64 StudyScreen::DrawLead::predictNs() const {
+    if (count == 0) return kFirstLeadNs;
+    std::array<qint64, kSamples> sorted = samples;
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && sorted[j - 1] > sorted[j]; --j) std::swap(sorted[j - 1], sorted[j]);
+    return std::min(sorted[static_cast<std::size_t>(count / 2)], kMaxLeadNs);
+}
+
+void StudyScreen::DrawLead::add(qint64 ns) {
+    samples[next] = ns;
+    next = (next + 1) % kSamples;
+    count = std::min(count + 1, kSamples);
 }
 
 void StudyScreen::tick() {
-    ++ticksSinceBase_;
-    if (!model_.tick()) {
+    if (model_.cursor() >= model_.stepCount()) {
+        // The last step stays for its full period.
+        waitUntil(dueNs_);
+        ++ticksSinceBase_;
+        model_.tick();
         finish(ScreenResult::Ok);
         return;
     }
-    placeStep(false);
+    // The next step: even ones move the first word to a new row as well.
+    const bool wide = model_.cursor() % 2 == 0;
+    // X11 with shared memory: a paint over pixels the server may still be
+    // reading first waits for a round trip to the server. Repainting a pixel
+    // no word ever covers (x = 0) takes that wait now, ahead of the step,
+    // and leaves only that pixel pending; elsewhere it costs one pixel.
+    repaint(QRect(0, 0, 1, 1));
+    waitUntil(dueNs_ - drawLead_[wide].predictNs());
+    const qint64 startNs = nowNs();
+    ++ticksSinceBase_;
+    model_.tick();
+    // Painted and flushed before repaint() returns.
+    repaint(placeStep(false));
+    const qint64 shownNs = nowNs();
+    drawLead_[wide].add(shownNs - startNs);
+    emit stepShown(model_.currentStep(), toMs(shownNs));
     armNext();
 }
 
 void StudyScreen::escapePressed() {
     timer_.stop();
+    firstFrameGuard_.stop();
+    awaitingFirstFrame_ = false;
     showCursor();
     if (passwordAccepted()) {
         finish(ScreenResult::BrokenOff);

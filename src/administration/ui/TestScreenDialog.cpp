@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -125,12 +126,18 @@ void TestScreenDialog::finish(ScreenResult result) {
     done(result == ScreenResult::Ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TestScreenDialog::paintEvent(QPaintEvent*) {
+void TestScreenDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // One stretched copy for the screen size; a window of another size (never
     // in a visit) gets it scaled once more while painting.
     const QSize full = screen() ? screen()->geometry().size() : size();
-    painter.drawPixmap(rect(), stretchedBackground(full));
+    const QPixmap& picture = stretchedBackground(full);
+    if (picture.size() != size()) {
+        painter.drawPixmap(rect(), picture);
+        return;
+    }
+    // A plain copy of the exposed parts only: a study step changes two words.
+    for (const QRect& r : event->region()) painter.drawPixmap(r.topLeft(), picture, r);
 }
 
 void TestScreenDialog::resizeEvent(QResizeEvent* event) {
