@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -78,12 +80,33 @@ struct StudyTimes {
     std::vector<double> onsetErrors;  // step out, against start + k * displayMs
     std::vector<double> timerErrors;  // the step timer fired, against the same (signed)
     std::vector<double> drawMs;       // from the step's repaint request to the step out
+    std::vector<double> startMs;      // that request against the due time (signed; drawn early)
     double firstFrameMs = NAN;        // from the window shown to step 0 out
     double firstFrameLateMs = NAN;    // the frame out (seen here) against step 0's onset
 };
 
 // One study run of `pairs` rows. Errors are signed; the schedule starts at the
 // first step's onset.
+// The machine's own share of the onset errors: a plain thread waking at due
+// times on the steady clock the way the study screen does (sleep, then spin
+// the last half millisecond), its lateness in ms. Any onset error up to these
+// figures can come from a thread not being run, whatever the program does.
+std::vector<double> wakeLateness(int waits, int periodMs) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> late;
+    auto due = Clock::now();
+    for (int i = 0; i < waits; ++i) {
+        due += std::chrono::milliseconds(periodMs);
+        std::this_thread::sleep_until(due - std::chrono::microseconds(500));
+        while (Clock::now() < due) {
+        }
+        late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        // Stay on schedule after a long stall, as the screen does.
+        due = std::max(due, Clock::now() - std::chrono::milliseconds(periodMs));
+    }
+    return late;
+}
+
 StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displayMs) {
     std::vector<std::pair<std::string, std::string>> words;
     for (int i = 0; i < pairs; ++i) words.emplace_back("FIRST" + std::to_string(i), "SECOND" + std::to_string(i));
@@ -140,6 +163,7 @@ StudyTimes studyRun(const torv::ui::ScreenEnvironment& env, int pairs, int displ
     {
         times.timerErrors.push_back(watch.fired[k - 1] - (onsets[0] + static_cast<double>(k) * displayMs));
         times.drawMs.push_back(onsets[k] - repaintRequests[k]);
+        times.startMs.push_back(repaintRequests[k] - (onsets[0] + static_cast<double>(k) * displayMs));
     }
     return times;
 }
@@ -248,11 +272,14 @@ int main(int argc, char* argv[]) {
         // the process's first text and picture drawing; a cold study screen
         // pays it before its first frame, and its schedule starts with that
         // frame. Measured apart, then warmed.
+        const std::vector<double> wakeLate = wakeLateness(quick ? 200 : 600, 25);
         const StudyTimes cold = studyRun(env, 3, displayMs);
         double warmFirstFrameMs = 0, firstFrameLateMs = cold.firstFrameLateMs;
 
         std::vector<double> onsetErrors, timerErrors, drawMs;
         double worstDrift = 0;
+        // The worst onset of steps 1.. and what it was made of.
+        double worstOnset = 0, worstStart = 0, worstDraw = 0;
         int steps = 0;
         for (int run = 0; run < studyRuns; ++run) {
             const StudyTimes times = studyRun(env, kPairs, displayMs);
@@ -265,6 +292,12 @@ int main(int argc, char* argv[]) {
             warmFirstFrameMs = std::max(warmFirstFrameMs, times.firstFrameMs);
             if (std::fabs(times.firstFrameLateMs) > std::fabs(firstFrameLateMs))
                 firstFrameLateMs = times.firstFrameLateMs;
+            for (std::size_t k = 1; k < errors.size() && k - 1 < times.drawMs.size(); ++k)
+                if (std::fabs(errors[k]) > std::fabs(worstOnset)) {
+                    worstOnset = errors[k];
+                    worstStart = times.startMs[k - 1];
+                    worstDraw = times.drawMs[k - 1];
+                }
             const double drift = errors.back() - errors.front();
             if (std::fabs(drift) > std::fabs(worstDrift)) worstDrift = drift;
         }
@@ -295,11 +328,18 @@ int main(int argc, char* argv[]) {
             print("timer_signed_max_ms", sorted.back());
         }
         printStats("draw", stats(drawMs));
+        print("worst_onset_signed_ms", worstOnset);
+        print("worst_onset_start_signed_ms", worstStart);
+        print("worst_onset_draw_ms", worstDraw);
         print("first_frame_after_show_max_ms", warmFirstFrameMs);
         print("cold_first_frame_after_show_ms", cold.firstFrameMs);
         // Step 0's onset against its frame as seen from here: near 0 when
         // the schedule starts with the frame.
         print("first_frame_late_ms", firstFrameLateMs);
+        printStats("machine_wake_late", stats(wakeLate));
+        std::printf("machine_wakes_over_2ms: %ld of %zu\n",
+                    static_cast<long>(std::count_if(wakeLate.begin(), wakeLate.end(), [](double v) { return v > 2.0; })),
+                    wakeLate.size());
         std::printf("trials: %d\ntrials_lost: %d\n", trials, lost);
         const Stats rt = stats(rtErrors);
         printStats("rt", rt);

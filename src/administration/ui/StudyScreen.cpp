@@ -27,7 +27,7 @@ double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 constexpr qint64 kArmEarlyNs = 2'000'000;
 // The last stretch is spun rather than slept, for the sleep's own slack.
 constexpr qint64 kSpinNs = 500'000;
-constexpr int kFirstFrameGuardMs = 3000;
+constexpr int kFirstFrameGuardMs = 5000;
 // A step is drawn this much before it is due: the median of the last few
 // drawing times of steps of its kind (moving both words or only the second),
 // so it reaches the display on time; never more than kMaxLeadNs.
@@ -155,8 +155,8 @@ void StudyScreen::waitUntil(qint64 ns) {
     for (;;) {
         const qint64 left = ns - nowNs();
         if (left <= 0) return;
+        // A yield could hand the core to another thread for a whole slice.
         if (left > kSpinNs) std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinNs));
-        else std::this_thread::yield();
     }
 }
 
