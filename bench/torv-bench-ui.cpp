@@ -223,6 +223,15 @@ void settle(QWidget* view) {
 
 int main(int argc, char* argv[]) {
     if (argc >= 3 && std::string(argv[1]) == "--child") childStart(argc, argv, std::string(argv[2]) == "torv");
+    // For profiling one child by hand: makes the start-up data folder under
+    // the given root, prints its path and the environment it needs, and stops.
+    if (argc >= 3 && std::string(argv[1]) == "--prepare") {
+        privateEnvironment(argv[2]);
+        std::printf("cd %s && HOME=%s XDG_CONFIG_HOME=%s XDG_CONFIG_DIRS=%s XDG_RUNTIME_DIR=%s\n",
+                    makeDataFolder(argv[2], 10000).c_str(), getenv("HOME"), getenv("XDG_CONFIG_HOME"),
+                    getenv("XDG_CONFIG_DIRS"), getenv("XDG_RUNTIME_DIR"));
+        return 0;
+    }
     bool quick = false;
     for (int i = 1; i < argc; ++i) quick = quick || std::string(argv[i]) == "--quick";
     const std::string root = makeTempDir();
