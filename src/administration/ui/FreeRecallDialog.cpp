@@ -99,7 +99,7 @@ void FreeRecallDialog::showAddResult(const RecallAddResult& result) {
     if (result.intrusionRow >= 0) list(RecallList::Intrusions)->scrollToRow(result.intrusionRow);
     refreshEntry();
     if (!result.errorText.empty())
-        showMessageBox(this, result.errorText, result.errorCaption, Icon::Error, Buttons::Ok);
+        screenMessage(this, result.errorText, result.errorCaption, Icon::Error, Buttons::Ok);
     if (result.focusEntry) entry_->setFocus();
 }
 
@@ -111,10 +111,10 @@ void FreeRecallDialog::add() {
 void FreeRecallDialog::done() {
     bool addWord = false;
     if (const auto q = model_.doneQuestion())
-        addWord = showMessageBox(this, q->text, q->caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+        addWord = screenMessage(this, q->text, q->caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
     const RecallAddResult result = model_.finish(addWord);
     if (!result.errorText.empty())
-        showMessageBox(this, result.errorText, result.errorCaption, Icon::Error, Buttons::Ok);
+        screenMessage(this, result.errorText, result.errorCaption, Icon::Error, Buttons::Ok);
     finish(ScreenResult::Ok);
 }
 

@@ -137,15 +137,15 @@ PasswordResult QtScreens::askPassword(const std::string& prompt) {
 
 void QtScreens::information(const std::string& text, const std::string& caption) {
     QWidget* parent = backdrop_ && backdrop_->isVisible() ? backdrop_.data() : frontWindow();
-    showMessageBox(parent, text, caption, Icon::Information, Buttons::Ok);
+    screenMessage(parent, text, caption, Icon::Information, Buttons::Ok);
 }
 
 bool QtScreens::question(const std::string& text, const std::string& caption) {
-    return showMessageBox(frontWindow(), text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+    return screenMessage(frontWindow(), text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 void QtScreens::message(const std::string& text, const std::string& caption) {
-    showMessageBox(frontWindow(), text, caption, Icon::Error, Buttons::Ok);
+    screenMessage(frontWindow(), text, caption, Icon::Error, Buttons::Ok);
 }
 
 }  // namespace torv::ui

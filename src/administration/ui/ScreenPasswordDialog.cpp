@@ -40,40 +40,9 @@ void ScreenPasswordDialog::accept() {
     PasswordDialog::accept();
 }
 
-Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                      Icon icon, Buttons buttons) {
-    QMessageBox::Icon qicon = QMessageBox::NoIcon;
-    switch (icon) {
-    case Icon::Error: qicon = QMessageBox::Critical; break;
-    case Icon::Warning: qicon = QMessageBox::Warning; break;
-    case Icon::Information: qicon = QMessageBox::Information; break;
-    case Icon::Question: qicon = QMessageBox::Question; break;
-    case Icon::None: break;
-    }
-    QMessageBox box(qicon, fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton, parent);
-    // Over the full-screen test windows, which stay on top themselves.
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Retry: return Answer::Retry;
-    default: break;
-    }
-    if (buttons == Buttons::Ok) return Answer::Ok;
-    if (buttons == Buttons::YesNo) return Answer::No;
-    return Answer::Cancel;
-}
-
 Answer OwnedUi::message(const std::string& text, const std::string& caption, Icon icon,
                         Buttons buttons) {
-    return showMessageBox(owner_ ? owner_() : nullptr, text, caption, icon, buttons);
+    return screenMessage(owner_ ? owner_() : nullptr, text, caption, icon, buttons);
 }
 
 bool OwnedUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/ui/PasswordDialog.h"
+#include "app/ui/QtPorts.h"
 
 namespace torv::ui {
 
@@ -39,8 +40,10 @@ private:
     Ui* base_;
 };
 
-// A modal message box owned by `parent`; the answer as the Ui port gives it.
-Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                      Icon icon, Buttons buttons);
+// A modal message box over the test screens, owned by `parent`.
+inline Answer screenMessage(QWidget* parent, const std::string& text, const std::string& caption,
+                            Icon icon, Buttons buttons) {
+    return showMessageBox(parent, text, caption, icon, buttons, true);
+}
 
 }  // namespace torv::ui

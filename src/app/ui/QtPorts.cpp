@@ -41,10 +41,11 @@ QMessageBox::Icon toQt(Icon icon) {
 
 }  // namespace
 
-Answer QtUi::message(const std::string& text, const std::string& caption, Icon icon,
-                     Buttons buttons) {
+Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                      Icon icon, Buttons buttons, bool onTop) {
     QMessageBox box(toQt(icon), fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton,
-                    dialogParent());
+                    parent);
+    if (onTop) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -59,8 +60,7 @@ Answer QtUi::message(const std::string& text, const std::string& caption, Icon i
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
     }
-    const int result = box.exec();
-    switch (result) {
+    switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -71,6 +71,11 @@ Answer QtUi::message(const std::string& text, const std::string& caption, Icon i
     if (buttons == Buttons::Ok) return Answer::Ok;
     if (buttons == Buttons::YesNo) return Answer::No;
     return Answer::Cancel;
+}
+
+Answer QtUi::message(const std::string& text, const std::string& caption, Icon icon,
+                     Buttons buttons) {
+    return showMessageBox(dialogParent(), text, caption, icon, buttons);
 }
 
 bool QtUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace torv::ui {
 
+// A modal message box of the program; `onTop` for boxes over the full-screen
+// test windows, which stay on top themselves.
+Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                      Icon icon, Buttons buttons, bool onTop = false);
+
 class QtUi final : public Ui {
 public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
