@@ -11,21 +11,17 @@
 #include "administration/ui/ChooseVersionDialog.h"
 #include "administration/ui/DummyNamesDialog.h"
 #include "support/ScriptedUi.h"
+#include "ui/DialogControls.h"
 #include "support/TempDir.h"
 
 using torv::testing::MemorySettings;
 using torv::testing::ScriptedUi;
+using torv::testing::control;
 using torv::testing::TempDir;
 using torv::testing::versionLines;
 
 namespace {
 
-template <class W>
-W* control(QWidget& dialog, const char* id) {
-    W* w = dialog.findChild<W*>(QString::fromLatin1(id));
-    if (!w) qFatal("control %s not found", id);
-    return w;
-}
 
 }  // namespace
 

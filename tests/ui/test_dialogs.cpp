@@ -19,18 +19,14 @@
 #include "records/ui/PatientDetailsDialog.h"
 #include "reports/ui/QwlScoresDialog.h"
 #include "support/ScriptedUi.h"
+#include "ui/DialogControls.h"
 #include "support/TempDir.h"
 
 using torv::testing::ScriptedUi;
+using torv::testing::control;
 
 namespace {
 
-template <class W>
-W* control(QWidget& dialog, const char* id) {
-    W* w = dialog.findChild<W*>(QString::fromLatin1(id));
-    if (!w) qFatal("control %s not found", id);
-    return w;
-}
 
 void pressOk(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
