@@ -344,10 +344,10 @@ def num(x):
     return f"{x:.1f}"
 
 
-def group_lines(spec):
-    records = spec["records"]
+def group_lines(norms):
+    records = norms["records"]
     count = sum(1 for r in records if r[0] != "C")
-    lines = [f"{count} " + " ".join(num(c) for c in spec["cutoffs"]) + " 1"]
+    lines = [f"{count} " + " ".join(num(c) for c in norms["cutoffs"]) + " 1"]
     for r in records:
         if r[0] == "C":
             assert len(r[1]) <= 70, r[1]
@@ -357,7 +357,7 @@ def group_lines(spec):
             assert len(name) <= 125, name
             # "G", an ignored separator, the reference mark, then the 125-character name.
             lines.append("G-" + mark + name.ljust(125) + f" {n:3d} " + " ".join(num(v) for v in means + sds))
-    lines.extend(spec["caption"])
+    lines.extend(norms["caption"])
     return lines
 
 
@@ -431,8 +431,8 @@ def main():
 
     for file, names in NAMES.items():
         write_text(file, [str(len(names))] + names)
-    for file, spec in GROUPS.items():
-        write_text(file, group_lines(spec))
+    for file, norms in GROUPS.items():
+        write_text(file, group_lines(norms))
 
     write_wav("Right.wav", right_sound())
     write_wav("Wrong.wav", wrong_sound())
