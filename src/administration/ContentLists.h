@@ -3,6 +3,7 @@
 // by every version, test and section that names that file.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -60,5 +61,13 @@ struct PictureList final : ContentList {
     std::vector<PictureItem> items;
     bool rightSide(int position) const override;
 };
+
+// The items a section can give: the count read, never more than the items
+// held, nor than `limit` (what the section's record has room for).
+template <class List>
+int usableItemCount(const List& list, int limit = 1 << 30) {
+    const int held = static_cast<int>(list.items.size());
+    return list.itemCount < 0 ? 0 : std::min({list.itemCount, held, limit});
+}
 
 }  // namespace torv

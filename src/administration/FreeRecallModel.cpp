@@ -14,10 +14,6 @@ namespace {
 constexpr int kMaxCount = 255;
 constexpr std::size_t kSlotWord = 29;
 
-int usableItems(const ContentList& list, std::size_t itemsRead) {
-    return std::max(0, std::min(list.itemCount, static_cast<int>(itemsRead)));
-}
-
 int findRow(const std::vector<RecallRow>& rows, const std::string& word) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].word == word) return static_cast<int>(i);
@@ -44,7 +40,7 @@ FreeRecallModel::FreeRecallModel(const WordList& list) {
     helpLine_ = list.text(27);
     doneCaption_ = list.text(28);
     std::vector<std::string> first, second;
-    const int n = usableItems(list, list.items.size());
+    const int n = usableItemCount(list);
     for (int i = 0; i < n; ++i) {
         first.push_back(list.items[static_cast<std::size_t>(i)].word[0]);
         second.push_back(list.items[static_cast<std::size_t>(i)].word[1]);
@@ -58,7 +54,7 @@ FreeRecallModel::FreeRecallModel(const PictureList& list) : picture_(true) {
     addCaption_ = list.text(27);
     doneCaption_ = list.text(29);
     std::vector<std::string> first, second;
-    const int n = usableItems(list, list.items.size());
+    const int n = usableItemCount(list);
     for (int i = 0; i < n; ++i) {
         first.push_back(list.items[static_cast<std::size_t>(i)].name[1]);
         second.push_back(list.items[static_cast<std::size_t>(i)].name[2]);

@@ -46,8 +46,7 @@ std::unique_ptr<FreeRecallSection> FreeRecallSection::fromScore(const SectionCon
 
 int FreeRecallSection::itemCount() const {
     if (!wordList_) return 0;
-    return std::clamp(std::min(wordList_->itemCount, static_cast<int>(wordList_->items.size())), 0,
-                      kRecordSlots / 4);
+    return usableItemCount(*wordList_, kRecordSlots / 4);
 }
 
 double FreeRecallSection::score() {

@@ -9,10 +9,6 @@ namespace torv {
 
 namespace {
 
-int usableItems(const ContentList& list, std::size_t itemsRead) {
-    return std::max(0, std::min(list.itemCount, static_cast<int>(itemsRead)));
-}
-
 const std::string kNothing;
 
 }  // namespace
@@ -27,7 +23,7 @@ PairedAssociatesModel::PairedAssociatesModel(const WordList& list) {
     incorrectCaption_ = list.text(19);
     previousCaption_ = list.text(20);
     nextCaption_ = list.text(21);
-    const int n = usableItems(list, list.items.size());
+    const int n = usableItemCount(list);
     for (int i = 0; i < n; ++i) {
         stimuli_.push_back(list.items[static_cast<std::size_t>(i)].word[0]);
         expected_.push_back(list.items[static_cast<std::size_t>(i)].word[1]);
@@ -41,7 +37,7 @@ PairedAssociatesModel::PairedAssociatesModel(const PictureList& list) : picture_
     incorrectCaption_ = list.text(20);
     previousCaption_ = list.text(21);
     nextCaption_ = list.text(22);
-    const int n = usableItems(list, list.items.size());
+    const int n = usableItemCount(list);
     for (int i = 0; i < n; ++i) {
         stimuli_.push_back(list.items[static_cast<std::size_t>(i)].name[1]);
         expected_.push_back(list.items[static_cast<std::size_t>(i)].name[2]);

@@ -29,8 +29,7 @@ std::unique_ptr<PairedAssociatesSection> PairedAssociatesSection::fromScore(
 
 int PairedAssociatesSection::itemCount() const {
     if (!wordList_) return 0;
-    return std::clamp(std::min(wordList_->itemCount, static_cast<int>(wordList_->items.size())), 0,
-                      kMaxItems);
+    return usableItemCount(*wordList_, kMaxItems);
 }
 
 std::string PairedAssociatesSection::expectedAnswer(int item) const {

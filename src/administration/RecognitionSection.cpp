@@ -16,9 +16,7 @@ namespace {
 
 // The record holds 20 answers: items beyond the tenth are never asked.
 int usableItems(const WordList* list) {
-    if (!list) return 0;
-    const int count = std::min<int>(list->itemCount, static_cast<int>(list->items.size()));
-    return std::clamp(count, 0, ImmediateRecognitionSection::kMaxPositions / 2);
+    return list ? usableItemCount(*list, ImmediateRecognitionSection::kMaxPositions / 2) : 0;
 }
 
 }  // namespace
