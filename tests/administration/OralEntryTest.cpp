@@ -47,9 +47,7 @@ struct OralWorld {
     }
     SectionContext context() { return {env, catalog.get(), &screens, nullptr, nullptr}; }
     std::string record(const std::string& suffix, int testId, std::size_t size) const {
-        const std::string file = dir.read("TORV" + suffix);
-        const std::size_t at = static_cast<std::size_t>(testId) * size;
-        return file.size() >= at + size ? file.substr(at, size) : std::string();
+        return testing::resultRecord(dir, suffix, testId, size);
     }
     // Whether the tests file holds a record in slot `testId`.
     bool testStored(int testId) const {

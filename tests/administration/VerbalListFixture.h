@@ -80,6 +80,14 @@ inline void writeVerbalVersion(const TempDir& dir, int versionId, int n = 10) {
               std::to_string(versionId) + "\nEnglish\nVerbal.wl\nNames.mnf\nEnglish.grp\n");
 }
 
+// The bytes of record `testId` of a result file (empty when the file is shorter).
+inline std::string resultRecord(const TempDir& dir, const std::string& suffix, int testId,
+                                std::size_t size) {
+    const std::string file = dir.read("TORV" + suffix);
+    const std::size_t at = static_cast<std::size_t>(testId) * size;
+    return file.size() >= at + size ? file.substr(at, size) : std::string();
+}
+
 // A data folder holding the verbal version 7, and the ports a section runs with.
 struct VerbalWorld {
     static constexpr int kVersion = 7;
@@ -92,11 +100,8 @@ struct VerbalWorld {
         context.screens = &screens;
     }
 
-    // The bytes of record `testId` of a result file (empty when the file is shorter).
     std::string record(const std::string& suffix, int testId, std::size_t size) const {
-        const std::string file = dir.read("TORV" + suffix);
-        const std::size_t at = static_cast<std::size_t>(testId) * size;
-        return file.size() >= at + size ? file.substr(at, size) : std::string();
+        return resultRecord(dir, suffix, testId, size);
     }
 
     TempDir dir;
