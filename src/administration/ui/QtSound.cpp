@@ -65,7 +65,6 @@ std::optional<WavSound> parseWav(const std::vector<unsigned char>& file) {
 
 QtSound::QtSound(std::string folder) : folder_(std::move(folder)) {
     snd_lib_error_set_handler(&quietAlsa);
-    thread_ = std::thread([this] { worker(); });
 }
 
 QtSound::~QtSound() {
@@ -75,10 +74,12 @@ QtSound::~QtSound() {
         ++generation_;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void QtSound::play(SoundCue cue) {
+    // The player starts with the first sound, not with the program.
+    if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = cue;
