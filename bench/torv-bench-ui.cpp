@@ -32,6 +32,7 @@
 #include "app/ui/PasswordDialog.h"
 #include "app/ui/QtPorts.h"
 #include "app/ui/QtText.h"
+#include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
@@ -140,6 +141,9 @@ std::int64_t monotonicNs() {
 // the figure runs from exec to the exposed main window and holds the loading
 // of Qt and the platform plug-in for both contenders alike.
 [[noreturn]] void childStart(int argc, char* argv[], bool torv) {
+    // As the program's main() does.
+    std::unique_ptr<torv::ui::StartAhead> ahead;
+    if (torv) ahead = std::make_unique<torv::ui::StartAhead>();
     QApplication qapp(argc, argv);
     QWidget* shown = nullptr;
     std::unique_ptr<torv::ui::TorvApplication> app;
@@ -147,7 +151,7 @@ std::int64_t monotonicNs() {
     if (torv) {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setWindowIcon(torv::ui::programIcon());
-        app = std::make_unique<torv::ui::TorvApplication>(QApplication::arguments());
+        app = std::make_unique<torv::ui::TorvApplication>(QApplication::arguments(), ahead.get());
         scriptPassword();
         if (app->startUp().has_value()) _exit(3);
         shown = app->mainFrame();

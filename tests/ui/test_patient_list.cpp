@@ -34,6 +34,29 @@ QImage paintedList(QStyledItemDelegate* delegate, QStringListModel& model, int c
 class TestPatientList : public QObject {
     Q_OBJECT
 private slots:
+    // The quick check may send a text on to measuring, never pass one that
+    // does not fit.
+    void clearlyFittingTextFits() {
+        const QFont fonts[] = {QApplication::font(), QFont(QStringLiteral("Liberation Serif"), 14)};
+        const QString texts[] = {QStringLiteral("Smith, John"), QStringLiteral("AVAVAVAV, WAWAWA"),
+                                 QStringLiteral("Affiffl, Tjyff"), QString::fromUtf8("\xc3\x96zt\xc3\xbcrk, \xc3\x89lise"),
+                                 QStringLiteral("W"), QString()};
+        int passed = 0;
+        for (const QFont& font : fonts) {
+            const QFontMetrics metrics(font);
+            for (const QString& text : texts) {
+                const int exact = metrics.horizontalAdvance(text);
+                for (int width = std::max(0, exact - 4); width <= exact * 2 + 4; ++width) {
+                    if (!torv::ui::textClearlyFits(metrics, text, width)) continue;
+                    QVERIFY2(exact <= width, qPrintable(text));
+                    ++passed;
+                }
+            }
+        }
+        QVERIFY(passed > 0);
+        QVERIFY(!torv::ui::textClearlyFits(QFontMetrics(fonts[0]), QString(60, QLatin1Char('M')), 190));
+    }
+
     void rowsArePaintedAsTheToolkitPaintsThem_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("current");

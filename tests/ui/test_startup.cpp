@@ -11,6 +11,7 @@
 #include "app/ui/PasswordDialog.h"
 #include "app/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
+#include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"
 #include "records/REDURAri.h"
 
@@ -108,6 +109,34 @@ private slots:
         QVERIFY(QString::fromStdString(app.documentsFolder()).startsWith(qEnvironmentVariable("HOME")));
     }
 
+    // main() starts the patient file before Qt; start-up takes that read
+    // for the data folder's file and for nothing else.
+    void patientsReadBeforeQtAreTaken() {
+        const std::string folder = enterNewDataFolder(environment.root, true);
+        torv::PatientRecord a, b;
+        a.patientId = 0;
+        a.lastName = "Early";
+        b.patientId = 1;
+        b.lastName = "Reader";
+        writePatientFile(folder, {a, b});
+        {
+            torv::ui::StartAhead ahead;
+            TorvApplication app({"TORV", "-Embedding"}, &ahead);
+            ModalDriver driver;
+            answerPassword<PasswordDialog>(driver, "secret");
+            QVERIFY(!app.startUp().has_value());
+            QCOMPARE(app.document()->patients().size(), 2u);
+            QCOMPARE(app.document()->patients()[1].lastName, std::string("Reader"));
+            QVERIFY(!ahead.takePatientFile(folder + "TORV-pat.dat").valid);  // taken once
+        }
+        torv::ui::StartAhead ahead;
+        QVERIFY(!ahead.takePatientFile(folder + "other-pat.dat").valid);
+        torv::ui::StartAhead again;
+        const torv::PatientFilePreload read = again.takePatientFile(torv::ui::StartAhead::patientFileOf(folder));
+        QVERIFY(read.valid);
+        QCOMPARE(read.records.size(), 2u);
+    }
+
     void splashFollowsTheCommandLine_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("enabled");
@@ -131,8 +160,10 @@ private slots:
         ModalDriver driver;
         answerPassword<PasswordDialog>(driver, "secret");
         QVERIFY(!app.startUp().has_value());
+        // It comes over the main window once that is painted.
+        QTRY_VERIFY(app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen"));
+        QVERIFY(app.mainFrame()->windowHandle() && app.mainFrame()->windowHandle()->isExposed());
         auto* splash = app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
-        QVERIFY(splash);
         QVERIFY(splash->isVisible());
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -150,9 +181,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!app.startUp().has_value());
+        QTRY_VERIFY(app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen"));
         QPointer<torv::ui::SplashScreen> splash =
             app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
-        QVERIFY(splash);
         QTest::qWait(2500);
         QVERIFY(!splash.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 2000);

@@ -1,6 +1,9 @@
 // The application style draws toolbar backgrounds in stripes: the pixels
-// must be the base style's, at every length and orientation.
+// must be the base style's, at every length and orientation. The pictures it
+// draws itself need no image plug-in.
 #include <QApplication>
+#include <QFile>
+#include <QGroupBox>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleFactory>
@@ -30,6 +33,42 @@ class TestStyle : public QObject {
     std::unique_ptr<QStyle> striped_{new torv::ui::TorvStyle(QStyleFactory::create(QStringLiteral("Fusion")))};
 
 private slots:
+    // First: a plug-in loaded by anything earlier in this process would stay.
+    void ownPicturesLoadNoImagePlugin() {
+        QGroupBox box(QStringLiteral("Patient Details"));
+        box.setStyle(striped_.get());
+        box.resize(300, 120);
+        QStyleOptionGroupBox option;
+        option.initFrom(&box);
+        option.text = box.title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QImage frame = drawn(box.size(), [&](QPainter& p) {
+            striped_->drawComplexControl(QStyle::CC_GroupBox, &option, &p, &box);
+        });
+        QVERIFY(frame != drawn(box.size(), [](QPainter&) {}));
+        const QColor line = frame.pixelColor(150, frame.height() - 2);
+        QVERIFY(line != QColor(Qt::white));
+        QCOMPARE(line.alpha(), 255);
+
+        QImage chevrons[2];
+        int i = 0;
+        for (auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            const QIcon icon = striped_->standardIcon(which, nullptr, nullptr);
+            chevrons[i] = icon.pixmap(QSize(16, 16)).toImage();
+            QVERIFY(!chevrons[i].isNull());
+            int inked = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) inked += qAlpha(chevrons[i].pixel(x, y)) > 128;
+            QVERIFY(inked > 8);
+            ++i;
+        }
+        QVERIFY(chevrons[0] != chevrons[1]);
+
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) QSKIP("no process map on this system");
+        QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plug-in was loaded");
+    }
+
     void toolBarIsDrawnAsTheBaseStyleDrawsIt_data() {
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<int>("length");

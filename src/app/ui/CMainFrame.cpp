@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "administration/ui/DummyNamesDialog.h"
@@ -160,7 +161,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     buildToolBar();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
-    if (context_.splashEnabled) SplashScreen::showSplash(this);
+    splashPending_ = context_.splashEnabled;
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("Splitter"));
@@ -364,6 +365,15 @@ void CMainFrame::showSortMenu(const QPoint& globalPos) {
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!isMinimized()) layoutPanes();
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    // The splash comes over the painted window, once the window is up.
+    if (splashPending_) {
+        splashPending_ = false;
+        QTimer::singleShot(0, this, [this] { SplashScreen::showSplash(this); });
+    }
 }
 
 void CMainFrame::layoutPanes() {

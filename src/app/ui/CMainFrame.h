@@ -63,6 +63,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildCommands();
@@ -91,6 +92,7 @@ private:
     CPatientListView* list_ = nullptr;
     CLUMOView* lumo_ = nullptr;
     bool splitterReady_ = false;
+    bool splashPending_ = false;
 };
 
 }  // namespace torv::ui

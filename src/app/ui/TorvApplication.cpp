@@ -16,6 +16,7 @@
 #include "app/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/PasswordDialog.h"
+#include "app/ui/StartAhead.h"
 #include "app/ui/TorvStyle.h"
 #include "platform/DataFiles.h"
 #include "records/PatientFilePreload.h"
@@ -34,7 +35,8 @@ std::string userDocumentsFolder() {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
-TorvApplication::TorvApplication(QStringList arguments) : arguments_(std::move(arguments)) {
+TorvApplication::TorvApplication(QStringList arguments, StartAhead* ahead)
+    : arguments_(std::move(arguments)), ahead_(ahead) {
     // The application object set every category from the environment; number
     // texts of files and reports must not pick up a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
@@ -66,6 +68,8 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
+    startPaintThreads();
+    if (ahead_) ahead_->waitForFonts();
 
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -79,9 +83,12 @@ std::optional<int> TorvApplication::startUp() {
                     Buttons::Ok);
         return kFailed;
     }
-    // The patient file is decoded while the dialog waits for the password;
-    // the document checks the bytes under its lock before it takes them.
-    PatientFileReadAhead readAhead(dataFolder_ + GetBaseName() + "-pat.dat");
+    // The patient file is decoded while the dialog waits for the password
+    // (or since before Qt loaded); the document checks the bytes under its
+    // lock before it takes them.
+    const std::string patientFile = StartAhead::patientFileOf(dataFolder_);
+    std::optional<PatientFileReadAhead> readAhead;
+    if (!ahead_) readAhead.emplace(patientFile);
     {
         PasswordDialog password(QStringLiteral("Please enter your password:"), dataFolder_, ui_);
         if (password.exec() != QDialog::Accepted) return kFailed;
@@ -95,7 +102,8 @@ std::optional<int> TorvApplication::startUp() {
 
     catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
     if (!versions_) versions_ = catalog_.get();
-    document_ = std::make_unique<REDURAri>(env, versions_, readAhead.take());
+    document_ = std::make_unique<REDURAri>(env, versions_,
+                                           ahead_ ? ahead_->takePatientFile(patientFile) : readAhead->take());
     if (document_->fatal()) return kFailed;
 
     CMainFrame::Context context;

@@ -21,14 +21,16 @@ class VersionLookup;
 namespace torv::ui {
 
 class CMainFrame;
+class StartAhead;
 class QtScreens;
 class QtSound;
 class WorkstationLockdown;
 
 class TorvApplication {
 public:
-    // Call once the QApplication exists.
-    explicit TorvApplication(QStringList arguments);
+    // Call once the QApplication exists; `ahead`, when given, was made before
+    // it and must outlive start-up.
+    explicit TorvApplication(QStringList arguments, StartAhead* ahead = nullptr);
     ~TorvApplication();
 
     // Start-up up to the painted main window. Returns the exit status when the
@@ -61,6 +63,7 @@ public:
 
 private:
     QStringList arguments_;
+    StartAhead* ahead_ = nullptr;
     bool splashEnabled_ = true;
     QtUi ui_;
     QtSettings settings_;

@@ -1,5 +1,6 @@
 // The application's style: the platform's own, with its toolbar background
-// drawn in narrow stripes.
+// drawn in narrow stripes, and the few pictures the platform style would read
+// from image files drawn instead.
 #pragma once
 
 #include <QProxyStyle>
@@ -11,7 +12,8 @@ namespace torv::ui {
 // thread pool: round trips between threads, far dearer than the lines, in
 // the first paint of the main window. Drawn through clip stripes short
 // enough to stay on the painting thread, the pixels are the same. (Scroll
-// bars cannot be drawn so: Fusion replaces the clip inside them.)
+// bars cannot be drawn so: Fusion replaces the clip inside them; for them
+// the pool's threads are started ahead, see startPaintThreads().)
 class TorvStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -22,9 +24,22 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
+
+    // The first picture read from a file loads every image plug-in the
+    // platform has, several milliseconds at start-up for the menu bar's and
+    // the toolbar's overflow chevrons and a group box frame. Both are drawn.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                       const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
 };
 
 // Puts TorvStyle over the application's current style, once.
 void installTorvStyle();
+
+// Starts the threads of the pool the raster engine blends long pixel runs
+// on, which it would otherwise start in the middle of the first paint of the
+// main window. Returns at once; for a moment when nothing else can run.
+void startPaintThreads();
 
 }  // namespace torv::ui

@@ -37,6 +37,19 @@ QString listName(const PatientRecord& p) {
 
 }  // namespace
 
+// True when `text` is sure to fit in `width` pixels: its letters' own advances
+// add up to well within it (pair kerning and ligatures move a line by far
+// less than the tenth kept spare). Saves shaping the text once more only to
+// learn that it fits.
+bool textClearlyFits(const QFontMetrics& metrics, const QString& text, int width) {
+    qint64 sum = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing) return false;
+        sum += metrics.horizontalAdvance(c);
+    }
+    return sum * 10 <= static_cast<qint64>(width) * 9;
+}
+
 int PatientListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(names_.size());
 }
@@ -97,10 +110,14 @@ void PatientNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
 
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    // A row of text alone fills its cell; the style's own answer lays the
+    // text out to find that, a second shaping of every name.
+    const bool plain = !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+    const QRect text =
+        (plain ? opt.rect : style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)).adjusted(margin, 0, -margin, 0);
     const QFontMetrics& metrics = opt.fontMetrics;
     QString shown = opt.text;
-    if (metrics.horizontalAdvance(shown) > text.width())
+    if (!textClearlyFits(metrics, shown, text.width()) && metrics.horizontalAdvance(shown) > text.width())
         shown = metrics.elidedText(shown, opt.textElideMode, text.width());
     const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (opt.state & QStyle::State_Active) ? QPalette::Normal
@@ -126,9 +143,20 @@ void PatientNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
+QSize PatientListHeader::sectionSizeFromContents(int logicalIndex) const {
+    if (highlightSections() || !model()) return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QVariant hint = model()->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+    if (hint.isValid() && hint.canConvert<QSize>()) return hint.value<QSize>();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+}
+
 CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidget* parent)
     : QTreeView(parent), document_(document), settings_(settings) {
     setObjectName(QStringLiteral("PatientList"));
+    setHeader(new PatientListHeader(this));
     patientSort_ = settings_.readInt(kPatientSortSetting, kPatientSortDefault);
     setModel(&model_);
     setItemDelegate(&delegate_);

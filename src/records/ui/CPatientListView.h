@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QString>
+#include <QHeaderView>
 #include <QTreeView>
 #include <vector>
 
@@ -44,6 +46,10 @@ private:
     const std::vector<PatientRecord>* patients_ = nullptr;
 };
 
+// True when `text` is sure to fit in `width` pixels without shaping it: its
+// letters' own advances add up to well within the width.
+bool textClearlyFits(const QFontMetrics& metrics, const QString& text, int width);
+
 // Paints a row as the style's item painting does for a line of plain text
 // (panel, text, focus frame), with the text drawn straight instead of
 // through a text layout, which was most of the list's first paint.
@@ -52,6 +58,19 @@ class PatientNameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The list's column header, sized in the font it is drawn in: the platform
+// header sizes every section for a bold title, which it draws only for
+// highlighted sections (never here), and loading the bold font was a
+// noticeable part of showing the main window.
+class PatientListHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit PatientListHeader(QWidget* parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 };
 
 class CPatientListView : public QTreeView {
