@@ -244,7 +244,9 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const int startRuns = quick ? 3 : 7;
+    // Start-up samples are cheap and the machine's own pauses large beside
+    // them: enough pairs that the medians hold still.
+    const int startRuns = quick ? 9 : 25;
     const int listRuns = quick ? 3 : 7;
 
     const std::string small = makeDataFolder(root, 10000);

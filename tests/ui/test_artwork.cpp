@@ -29,7 +29,11 @@ private slots:
             QVERIFY2(!decoded.isNull(), qPrintable(png));
             decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
             const QImage raw = torv::ui::artworkImage(png);
-            QCOMPARE(raw.format(), QImage::Format_ARGB32_Premultiplied);
+            // Opaque pictures come without an alpha channel, to be copied.
+            bool opaque = true;
+            for (int y = 0; y < decoded.height(); ++y)
+                for (int x = 0; x < decoded.width(); ++x) opaque = opaque && qAlpha(decoded.pixel(x, y)) == 255;
+            QCOMPARE(raw.format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
             QCOMPARE(raw.size(), decoded.size());
             // Premultiplying may round a channel differently by one.
             for (int y = 0; y < raw.height(); ++y)

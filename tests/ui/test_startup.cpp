@@ -160,14 +160,15 @@ private slots:
         ModalDriver driver;
         answerPassword<PasswordDialog>(driver, "secret");
         QVERIFY(!app.startUp().has_value());
-        // It comes over the main window once that is painted.
-        QTRY_VERIFY(app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen"));
-        QVERIFY(app.mainFrame()->windowHandle() && app.mainFrame()->windowHandle()->isExposed());
         auto* splash = app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
-        QVERIFY(splash->isVisible());
-        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash);
+        QTRY_VERIFY(splash->isVisible());
+        // Over the main window's other parts, on its centre.
+        QCOMPARE(app.mainFrame()->children().last(), splash);
+        QCOMPARE(splash->geometry().center(), app.mainFrame()->rect().center());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(splash->geometry().center(), screen.center());
+        QVERIFY(screen.contains(splash->mapToGlobal(splash->rect().topLeft())));
+        QVERIFY(screen.contains(splash->mapToGlobal(splash->rect().bottomRight())));
         QPointer<torv::ui::SplashScreen> watch(splash);
         QTest::keyClick(app.mainFrame(), Qt::Key_A);
         QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 1000);
@@ -181,9 +182,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!app.startUp().has_value());
-        QTRY_VERIFY(app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen"));
         QPointer<torv::ui::SplashScreen> splash =
             app.mainFrame()->findChild<torv::ui::SplashScreen*>("SplashScreen");
+        QVERIFY(splash);
         QTest::qWait(2500);
         QVERIFY(!splash.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 2000);

@@ -28,8 +28,18 @@ QImage rawTwin(const QString& pngResource) {
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     const std::size_t row = 4u * width;
-    for (quint32 y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(static_cast<int>(y)), bytes + 8 + y * row, row);
+    quint32 alphas = 0xff000000u;
+    for (quint32 y = 0; y < height; ++y) {
+        const uchar* source = bytes + 8 + y * row;
+        std::memcpy(image.scanLine(static_cast<int>(y)), source, row);
+        for (std::size_t x = 0; x < row; x += 4) {
+            quint32 pixel;
+            std::memcpy(&pixel, source + x, 4);
+            alphas &= pixel;
+        }
+    }
+    // An opaque picture is drawn by copying instead of blending.
+    if ((alphas >> 24) == 0xffu) image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/CLUMOView.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,6 +50,15 @@ CLUMOView::CLUMOView(REDURAri& document, Locale& locale, QWidget* parent)
     treeLabel_ = new QLabel(QStringLiteral("Test Record"), this);
     treeLabel_->setGeometry(kMargin, kTreeTop - 18, 200, 16);
 
+    emptyTree_ = new QFrame(this);
+    emptyTree_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    emptyTree_->setBackgroundRole(QPalette::Base);
+    emptyTree_->setAutoFillBackground(true);
+    layoutTree();
+}
+
+QTreeWidget* CLUMOView::testTree() {
+    if (tree_) return tree_;
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("1001"));
     tree_->setHeaderHidden(true);
@@ -58,16 +68,30 @@ CLUMOView::CLUMOView(REDURAri& document, Locale& locale, QWidget* parent)
     tree_->installEventFilter(this);
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onCurrentItemChanged(current); });
+    delete emptyTree_;
+    emptyTree_ = nullptr;
     layoutTree();
+    tree_->show();
+    return tree_;
 }
+
+QWidget* CLUMOView::treeArea() const { return tree_ ? static_cast<QWidget*>(tree_) : emptyTree_; }
 
 void CLUMOView::refresh() {
     PatientRecord* patient = document_.GetCurrentPatient();
     QString name = QStringLiteral("No Current Patient!");
     QString gender, birth, education;
-    tree_->hide();
+    if (!patient && !tree_) {
+        name_->setText(name);
+        gender_->clear();
+        birth_->clear();
+        education_->clear();
+        return;
+    }
+    QTreeWidget* tree = testTree();
+    tree->hide();
     programSelecting_ = true;
-    tree_->clear();
+    tree->clear();
     if (patient) {
         name = fromWin1252(patient->FullName());
         gender = fromWin1252(patient->GenderText());
@@ -78,16 +102,16 @@ void CLUMOView::refresh() {
             const TestRecord* test = patient->GetTest(i);
             if (!test) continue;
             const TestTreeLines lines = testTreeLines(*test, document_.versions(), locale_);
-            auto* item = new QTreeWidgetItem(tree_, QStringList{fromWin1252(lines.text)});
+            auto* item = new QTreeWidgetItem(tree, QStringList{fromWin1252(lines.text)});
             item->setData(0, Qt::UserRole, lines.testId);
             for (const std::string& line : lines.children)
                 new QTreeWidgetItem(item, QStringList{fromWin1252(line)});
             item->setExpanded(true);
-            tree_->setCurrentItem(item);
+            tree->setCurrentItem(item);
         }
     }
     programSelecting_ = false;
-    tree_->show();
+    tree->show();
     name_->setText(name);
     gender_->setText(gender);
     birth_->setText(birth);
@@ -130,7 +154,7 @@ void CLUMOView::resizeEvent(QResizeEvent* event) {
 }
 
 void CLUMOView::layoutTree() {
-    tree_->setGeometry(kMargin, kTreeTop, std::max(width() - 20, kTreeMinWidth),
+    treeArea()->setGeometry(kMargin, kTreeTop, std::max(width() - 20, kTreeMinWidth),
                        std::max(height() - 145, kTreeMinHeight));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QTreeWidget;
@@ -21,7 +22,10 @@ public:
     CLUMOView(REDURAri& document, Locale& locale, QWidget* parent = nullptr);
 
     void refresh();
-    QTreeWidget* testTree() const { return tree_; }
+    // The test tree, made when first needed: until a patient is shown an
+    // empty frame of its look stands in its place, which is far quicker to
+    // make at start-up.
+    QTreeWidget* testTree();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -31,6 +35,7 @@ private:
     void selectByProgram(QTreeWidgetItem* item);
     void onCurrentItemChanged(QTreeWidgetItem* current);
     void layoutTree();
+    QWidget* treeArea() const;
 
     REDURAri& document_;
     Locale& locale_;
@@ -40,7 +45,8 @@ private:
     QLabel* birth_;
     QLabel* education_;
     QLabel* treeLabel_;
-    QTreeWidget* tree_;
+    QTreeWidget* tree_ = nullptr;
+    QFrame* emptyTree_ = nullptr;
     bool programSelecting_ = false;
 };
 

@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include "administration/ui/DummyNamesDialog.h"
@@ -161,7 +160,6 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     buildToolBar();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
-    splashPending_ = context_.splashEnabled;
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("Splitter"));
@@ -201,6 +199,8 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
 
     context_.ui->setRefreshHandler([this] { refreshAllViews(); });
     refreshAllViews();
+    // Last, so that it lies over every other child.
+    if (context_.splashEnabled) SplashScreen::showSplash(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -365,15 +365,6 @@ void CMainFrame::showSortMenu(const QPoint& globalPos) {
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!isMinimized()) layoutPanes();
-}
-
-void CMainFrame::paintEvent(QPaintEvent* event) {
-    QMainWindow::paintEvent(event);
-    // The splash comes over the painted window, once the window is up.
-    if (splashPending_) {
-        splashPending_ = false;
-        QTimer::singleShot(0, this, [this] { SplashScreen::showSplash(this); });
-    }
 }
 
 void CMainFrame::layoutPanes() {

@@ -63,7 +63,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildCommands();
@@ -92,7 +91,6 @@ private:
     CPatientListView* list_ = nullptr;
     CLUMOView* lumo_ = nullptr;
     bool splitterReady_ = false;
-    bool splashPending_ = false;
 };
 
 }  // namespace torv::ui

@@ -11,39 +11,42 @@
 namespace torv::ui {
 
 SplashScreen* SplashScreen::showSplash(QWidget* owner) {
+    if (!owner) return nullptr;
     const QPixmap picture = artworkPixmap(QStringLiteral(":/torv/splash.png"));
     if (picture.isNull()) return nullptr;
     auto* splash = new SplashScreen(picture, owner);
     splash->show();
-    splash->raise();
-    // The splash's exposure marks its owner as on screen too, though the
-    // owner is not shown yet: it would then paint at a size it is about to
-    // lose and paint again when it really shows.
-    if (owner && !owner->isVisible()) owner->setAttribute(Qt::WA_Mapped, false);
     return splash;
 }
 
-SplashScreen::SplashScreen(const QPixmap& picture, QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      picture_(picture) {
+// A child of the main window rather than a window of its own: it is drawn in
+// the window's own paint, where a window would be made, mapped and painted
+// on its own while the program starts.
+SplashScreen::SplashScreen(const QPixmap& picture, QWidget* owner) : QWidget(owner), picture_(picture) {
     setObjectName(QStringLiteral("SplashScreen"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
     setFixedSize(picture_.deviceIndependentSize().toSize());
-    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->geometry().center() - rect().center());
+    centre();
+    raise();
     qApp->installEventFilter(this);
     // Coarse timers may fire up to 5% early; the splash stays its full time.
     QTimer::singleShot(kShowMs, Qt::PreciseTimer, this, &SplashScreen::dismiss);
 }
+
+void SplashScreen::centre() { move(parentWidget()->rect().center() - rect().center()); }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture_);
 }
 
-bool SplashScreen::eventFilter(QObject*, QEvent* event) {
+bool SplashScreen::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == parentWidget()) centre();
+        break;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:

@@ -1,4 +1,5 @@
-// The start-up picture: borderless, centred, gone after three seconds or at
+// The start-up picture over the main window: borderless, centred on it (on
+// the screen, the window being maximised), gone after three seconds or at
 // the first key or mouse press anywhere in the application.
 #pragma once
 
@@ -12,8 +13,8 @@ class SplashScreen : public QWidget {
 public:
     static constexpr int kShowMs = 3000;
 
-    // Shows the splash; nothing (nullptr) when the picture cannot be loaded.
-    // The splash deletes itself when it goes.
+    // Shows the splash over `owner`; nothing (nullptr) when the picture
+    // cannot be loaded. The splash deletes itself when it goes.
     static SplashScreen* showSplash(QWidget* owner);
 
 protected:
@@ -23,6 +24,7 @@ protected:
 private:
     SplashScreen(const QPixmap& picture, QWidget* owner);
     void dismiss();
+    void centre();
 
     QPixmap picture_;
     bool dismissed_ = false;

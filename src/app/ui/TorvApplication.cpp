@@ -68,7 +68,6 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
-    startPaintThreads();
     if (ahead_) ahead_->waitForFonts();
 
     std::error_code error;

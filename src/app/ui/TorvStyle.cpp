@@ -5,11 +5,8 @@
 #include <QIconEngine>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSemaphore>
 #include <QStyleOption>
-#include <QThreadPool>
 #include <algorithm>
-#include <memory>
 
 namespace torv::ui {
 
@@ -33,6 +30,53 @@ void striped(QPainter* painter, const QRect& rect, Qt::Orientation along, Draw d
         draw();
         painter->restore();
     }
+}
+
+// `a` moved a fifth of the way to `b`, channel by channel: an opaque stand-in
+// for `b` laid over `a` at a fifth of its strength.
+QColor towards(const QColor& a, const QColor& b, int fifths = 1) {
+    auto mix = [fifths](int x, int y) { return (x * (5 - fifths) + y * fifths + 2) / 5; };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+// A rectangle with its four corner pixels left out, outlined in `line`.
+void squaredOffBox(QPainter* painter, const QRect& r, const QColor& fill, const QColor& line) {
+    if (r.width() < 3 || r.height() < 3) {
+        painter->fillRect(r, line);
+        return;
+    }
+    painter->fillRect(r.adjusted(1, 1, -1, -1), fill);
+    painter->fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 1), line);
+    painter->fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), line);
+    painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), line);
+    painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), line);
+}
+
+// A small solid triangle centred in `r`, pointing to `towardsEnd` along the bar.
+void arrow(QPainter* painter, const QRect& r, Qt::Orientation along, bool towardsEnd, bool rightToLeft,
+           const QColor& color) {
+    const int side = std::min(r.width(), r.height());
+    if (side < 5) return;
+    const qreal half = side * 0.22, depth = side * 0.14;
+    QPointF points[3];
+    const QPointF c = QRectF(r).center();
+    if (along == Qt::Vertical) {
+        const qreal tip = towardsEnd ? depth : -depth;
+        points[0] = {c.x() - half, c.y() - tip};
+        points[1] = {c.x() + half, c.y() - tip};
+        points[2] = {c.x(), c.y() + tip};
+    } else {
+        const qreal tip = (towardsEnd != rightToLeft) ? depth : -depth;
+        points[0] = {c.x() - tip, c.y() - half};
+        points[1] = {c.x() - tip, c.y() + half};
+        points[2] = {c.x() + tip, c.y()};
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawPolygon(points, 3);
+    painter->restore();
 }
 
 // The overflow button's double chevron, pointing along the bar, in the
@@ -127,6 +171,59 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     painter->restore();
 }
 
+void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || !painter || baseStyle()->name() != QLatin1String("fusion")) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QPalette& palette = bar->palette;
+    const bool enabled = bar->state & State_Enabled;
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QColor window = palette.color(group, QPalette::Window);
+    const QColor outline = window.darker(140);
+    const QColor groove = towards(window, palette.color(group, QPalette::Base), 2);
+    const QColor button = palette.color(group, QPalette::Button);
+    const QColor text = palette.color(group, QPalette::ButtonText);
+    const Qt::Orientation along = bar->orientation;
+    const bool rightToLeft = bar->direction == Qt::RightToLeft;
+    auto part = [&](SubControl sub) { return subControlRect(CC_ScrollBar, bar, sub, widget); };
+    auto shade = [&](SubControl sub) {
+        if (!enabled) return button;
+        if ((bar->activeSubControls & sub) && (bar->state & State_Sunken)) return button.darker(112);
+        if ((bar->activeSubControls & sub) && (bar->state & State_MouseOver)) return button.lighter(104);
+        return button;
+    };
+
+    painter->save();
+    painter->setClipRect(bar->rect, Qt::IntersectClip);
+    painter->fillRect(bar->rect, groove);
+    // The line that parts the bar from what it scrolls.
+    if (along == Qt::Vertical)
+        painter->fillRect(QRect(rightToLeft ? bar->rect.right() : bar->rect.left(), bar->rect.top(), 1,
+                                bar->rect.height()),
+                          towards(groove, outline, 2));
+    else
+        painter->fillRect(QRect(bar->rect.left(), bar->rect.top(), bar->rect.width(), 1), towards(groove, outline, 2));
+
+    for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+        if (!(bar->subControls & sub)) continue;
+        const QRect r = part(sub);
+        if (r.isEmpty()) continue;
+        squaredOffBox(painter, r.adjusted(1, 1, -1, -1), shade(sub), towards(groove, outline, 2));
+        const bool disabledEnd = sub == SC_ScrollBarSubLine ? bar->sliderValue <= bar->minimum
+                                                            : bar->sliderValue >= bar->maximum;
+        arrow(painter, r, along, sub == SC_ScrollBarAddLine, rightToLeft,
+              disabledEnd ? palette.color(QPalette::Disabled, QPalette::ButtonText) : text);
+    }
+    if ((bar->subControls & SC_ScrollBarSlider) && bar->maximum > bar->minimum) {
+        const QRect r = part(SC_ScrollBarSlider);
+        if (!r.isEmpty()) squaredOffBox(painter, r.adjusted(1, 1, -1, -1), shade(SC_ScrollBarSlider), outline);
+    }
+    painter->restore();
+}
+
 void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
     if (element == CE_ToolBar && option && painter) {
@@ -135,17 +232,34 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
                 [&] { QProxyStyle::drawControl(element, option, painter, widget); });
         return;
     }
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element == CE_HeaderSection && header && painter && baseStyle()->name() == QLatin1String("fusion")) {
+        // Flat, in opaque colours: the platform style's half-transparent top
+        // line of a wide header is blended on the thread pool.
+        const QRect r = header->rect;
+        const QPalette::ColorGroup group = header->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+        QColor fill = header->palette.color(group, QPalette::Button);
+        if (header->state & State_Sunken) fill = fill.darker(110);
+        else if (header->state & State_On) fill = fill.darker(104);
+        const QColor outline = header->palette.color(group, QPalette::Window).darker(140);
+        painter->fillRect(r, fill);
+        if (header->orientation == Qt::Horizontal) {
+            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), outline);
+            if (header->position != QStyleOptionHeader::End && header->position != QStyleOptionHeader::OnlyOneSection)
+                painter->fillRect(QRect(header->direction == Qt::RightToLeft ? r.left() : r.right(), r.top() + 2, 1,
+                                        std::max(0, r.height() - 4)),
+                                  towards(fill, outline, 3));
+        } else {
+            painter->fillRect(QRect(header->direction == Qt::RightToLeft ? r.left() : r.right(), r.top(), 1,
+                                    r.height()),
+                              outline);
+            if (header->position != QStyleOptionHeader::End && header->position != QStyleOptionHeader::OnlyOneSection)
+                painter->fillRect(QRect(r.left() + 2, r.bottom(), std::max(0, r.width() - 4), 1),
+                                  towards(fill, outline, 3));
+        }
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
-}
-
-void startPaintThreads() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount() - pool->activeThreadCount();
-    if (threads <= 0) return;
-    // Each task holds its thread until all are started, so none is reused.
-    auto gate = std::make_shared<QSemaphore>();
-    for (int i = 0; i < threads; ++i) pool->start([gate] { gate->acquire(); });
-    gate->release(threads);
 }
 
 void installTorvStyle() {

@@ -11,9 +11,9 @@ namespace torv::ui {
 // and the raster engine blends a long run of such pixels on the shared
 // thread pool: round trips between threads, far dearer than the lines, in
 // the first paint of the main window. Drawn through clip stripes short
-// enough to stay on the painting thread, the pixels are the same. (Scroll
-// bars cannot be drawn so: Fusion replaces the clip inside them; for them
-// the pool's threads are started ahead, see startPaintThreads().)
+// enough to stay on the painting thread, the pixels are the same. Scroll
+// bars, inside which Fusion replaces the clip, are drawn by this style in
+// opaque colours (in Fusion's geometry), which the engine only copies.
 class TorvStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     // The first picture read from a file loads every image plug-in the
     // platform has, several milliseconds at start-up for the menu bar's and
     // the toolbar's overflow chevrons and a group box frame. Both are drawn.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
+
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                        const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -36,10 +39,5 @@ public:
 
 // Puts TorvStyle over the application's current style, once.
 void installTorvStyle();
-
-// Starts the threads of the pool the raster engine blends long pixel runs
-// on, which it would otherwise start in the middle of the first paint of the
-// main window. Returns at once; for a moment when nothing else can run.
-void startPaintThreads();
 
 }  // namespace torv::ui

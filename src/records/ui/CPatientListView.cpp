@@ -54,6 +54,20 @@ int PatientListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(names_.size());
 }
 
+QModelIndex PatientListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= static_cast<int>(names_.size())) return {};
+    return createIndex(row, 0);
+}
+
+Qt::ItemFlags PatientListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+bool PatientListModel::hasChildren(const QModelIndex& parent) const {
+    return !parent.isValid() && !names_.empty();
+}
+
 QVariant PatientListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
