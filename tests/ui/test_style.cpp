@@ -69,6 +69,49 @@ private slots:
         QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plug-in was loaded");
     }
 
+    // The scroll bar this style draws itself: the handle where the platform
+    // style's geometry puts it, pressed darker, and the groove elsewhere.
+    void scrollBarHandleIsWhereTheGeometrySays_data() {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<int>("value");
+        QTest::newRow("top") << false << 0;
+        QTest::newRow("middle") << false << 5000;
+        QTest::newRow("end") << false << 10000;
+        QTest::newRow("horizontal") << true << 2500;
+    }
+    void scrollBarHandleIsWhereTheGeometrySays() {
+        QFETCH(bool, horizontal);
+        QFETCH(int, value);
+        QStyleOptionSlider option;
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled | (horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+        option.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
+        option.rect = horizontal ? QRect(0, 0, 400, 16) : QRect(0, 0, 16, 400);
+        option.minimum = 0;
+        option.maximum = 10000;
+        option.pageStep = 1000;
+        option.sliderPosition = option.sliderValue = value;
+        option.subControls = QStyle::SC_All;
+        const QRect handle = striped_->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr);
+        const QRect groove = striped_->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, nullptr);
+        QVERIFY(!handle.isEmpty() && groove.contains(handle));
+        auto draw = [&](const QStyleOptionSlider& o) {
+            return drawn(o.rect.size(), [&](QPainter& p) { striped_->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, nullptr); });
+        };
+        const QImage normal = draw(option);
+        const QColor inHandle = normal.pixelColor(handle.center());
+        QCOMPARE(inHandle, option.palette.color(QPalette::Button));
+        // A point of the groove well away from the handle.
+        const QPoint away = horizontal ? QPoint(value > 5000 ? groove.left() + 3 : groove.right() - 3, 8)
+                                       : QPoint(8, value > 5000 ? groove.top() + 3 : groove.bottom() - 3);
+        QVERIFY(!handle.adjusted(-2, -2, 2, 2).contains(away));
+        QVERIFY(normal.pixelColor(away) != inHandle);
+        QStyleOptionSlider pressed = option;
+        pressed.activeSubControls = QStyle::SC_ScrollBarSlider;
+        pressed.state |= QStyle::State_Sunken;
+        QVERIFY(draw(pressed).pixelColor(handle.center()).value() < inHandle.value());
+    }
+
     void toolBarIsDrawnAsTheBaseStyleDrawsIt_data() {
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<int>("length");
