@@ -189,19 +189,27 @@ bool removeFile(const std::string& path) {
 std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {
     const int fd = ::open(resolveCase(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::vector<unsigned char> data;
-    unsigned char buffer[65536];
+    // Read in place at the size the file has, growing only should it grow:
+    // a buffer doubled and copied along the way is several times the work.
+    struct stat st;
+    std::size_t expected = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+    constexpr std::size_t kStep = 65536;
+    std::vector<unsigned char> data(expected + 1);  // one spare byte tells the end
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == data.size()) data.resize(data.size() + kStep);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    data.resize(used);
     return data;
 }
 

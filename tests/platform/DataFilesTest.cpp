@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -122,4 +127,31 @@ TEST(DataFiles, PathHelpers) {
 }
 
 }  // namespace
+// Whole files of every size around the read step, and one that is no
+// regular file of known size (a pipe's end reads as it comes).
+TEST(DataFiles, WholeFileReadsEveryByte) {
+    TempDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                                   std::size_t{65537}, std::size_t{300001}}) {
+        std::vector<unsigned char> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 31 + size);
+        ASSERT_TRUE(writeFileAtomic(dir.file("w.dat"), bytes));
+        EXPECT_EQ(readWholeFile(dir.file("w.dat")), bytes) << size;
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::vector<unsigned char> sent(100000, 'x');
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size();) {
+            const ssize_t n = ::write(fds[1], sent.data() + at, sent.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(fds[1]);
+    });
+    EXPECT_EQ(readWholeFile("/proc/self/fd/" + std::to_string(fds[0])), sent);
+    writer.join();
+    ::close(fds[0]);
+}
+
 }  // namespace torv
