@@ -28,18 +28,18 @@ QImage rawTwin(const QString& pngResource) {
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     const std::size_t row = 4u * width;
-    quint32 alphas = 0xff000000u;
+    for (quint32 y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(static_cast<int>(y)), bytes + 8 + y * row, row);
+    // An opaque picture is drawn by copying instead of blending. Two pixels
+    // at a time: the scan is most of the picture's loading.
+    quint64 alphas = ~quint64{0};
     for (quint32 y = 0; y < height; ++y) {
-        const uchar* source = bytes + 8 + y * row;
-        std::memcpy(image.scanLine(static_cast<int>(y)), source, row);
-        for (std::size_t x = 0; x < row; x += 4) {
-            quint32 pixel;
-            std::memcpy(&pixel, source + x, 4);
-            alphas &= pixel;
-        }
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(static_cast<int>(y)));
+        quint32 x = 0;
+        for (; x + 1 < width; x += 2) alphas &= line[x] | (quint64{line[x + 1]} << 32);
+        if (x < width) alphas &= line[x] | (quint64{0xffffffffu} << 32);
     }
-    // An opaque picture is drawn by copying instead of blending.
-    if ((alphas >> 24) == 0xffu) image.reinterpretAsFormat(QImage::Format_RGB32);
+    if ((alphas & 0xff000000ff000000ull) == 0xff000000ff000000ull) image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 
