@@ -246,7 +246,7 @@ int main(int argc, char* argv[]) {
 
     // Start-up samples are cheap and the machine's own pauses large beside
     // them: enough pairs that the medians hold still.
-    const int startRuns = quick ? 9 : 25;
+    const int startRuns = quick ? 15 : 31;
     const int listRuns = quick ? 3 : 7;
 
     const std::string small = makeDataFolder(root, 10000);
