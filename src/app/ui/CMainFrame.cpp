@@ -160,7 +160,6 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     buildToolBar();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
-
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("Splitter"));
     splitter_->setChildrenCollapsible(false);

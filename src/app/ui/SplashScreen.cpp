@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/ui/Artwork.h"

@@ -68,7 +68,6 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
-    if (ahead_) ahead_->waitForFonts();
 
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -76,6 +75,8 @@ std::optional<int> TorvApplication::startUp() {
     dataFolder_ = withTrailingSeparator(current.string());
     documentsFolder_ = userDocumentsFolder();
     help_.setPath(dataFolder_ + "TORV.chm");
+    // Nothing above draws text; from here on the font configuration is needed.
+    if (ahead_) ahead_->waitForFonts();
 
     if (!PasswordFileExists(dataFolder_)) {
         ui_.message("A required file, password.dat, was not found.", "Error!", Icon::Error,
