@@ -155,11 +155,7 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         top += std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height());
     const QRect frame = option->rect.adjusted(1, top + 1, -1, -1);
     if (frame.width() < 4 || frame.height() < 4) return;
-    const QColor window = option->palette.color(QPalette::Window);
-    const QColor grey(0x75, 0x75, 0x75);
-    auto mix = [](int a, int b) { return (a * 4 + b + 2) / 5; };
-    const QColor line(mix(window.red(), grey.red()), mix(window.green(), grey.green()),
-                      mix(window.blue(), grey.blue()));
+    const QColor line = towards(option->palette.color(QPalette::Window), QColor(0x75, 0x75, 0x75));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(line);
@@ -184,6 +180,7 @@ void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     const QColor window = palette.color(group, QPalette::Window);
     const QColor outline = window.darker(140);
     const QColor groove = towards(window, palette.color(group, QPalette::Base), 2);
+    const QColor edge = towards(groove, outline, 2);
     const QColor button = palette.color(group, QPalette::Button);
     const QColor text = palette.color(group, QPalette::ButtonText);
     const Qt::Orientation along = bar->orientation;
@@ -203,15 +200,15 @@ void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     if (along == Qt::Vertical)
         painter->fillRect(QRect(rightToLeft ? bar->rect.right() : bar->rect.left(), bar->rect.top(), 1,
                                 bar->rect.height()),
-                          towards(groove, outline, 2));
+                          edge);
     else
-        painter->fillRect(QRect(bar->rect.left(), bar->rect.top(), bar->rect.width(), 1), towards(groove, outline, 2));
+        painter->fillRect(QRect(bar->rect.left(), bar->rect.top(), bar->rect.width(), 1), edge);
 
     for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
         if (!(bar->subControls & sub)) continue;
         const QRect r = part(sub);
         if (r.isEmpty()) continue;
-        squaredOffBox(painter, r.adjusted(1, 1, -1, -1), shade(sub), towards(groove, outline, 2));
+        squaredOffBox(painter, r.adjusted(1, 1, -1, -1), shade(sub), edge);
         const bool disabledEnd = sub == SC_ScrollBarSubLine ? bar->sliderValue <= bar->minimum
                                                             : bar->sliderValue >= bar->maximum;
         arrow(painter, r, along, sub == SC_ScrollBarAddLine, rightToLeft,
