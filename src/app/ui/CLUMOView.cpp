@@ -81,23 +81,19 @@ void CLUMOView::refresh() {
     PatientRecord* patient = document_.GetCurrentPatient();
     QString name = QStringLiteral("No Current Patient!");
     QString gender, birth, education;
-    if (!patient && !tree_) {
-        name_->setText(name);
-        gender_->clear();
-        birth_->clear();
-        education_->clear();
-        return;
-    }
-    QTreeWidget* tree = testTree();
-    tree->hide();
-    programSelecting_ = true;
-    tree->clear();
     if (patient) {
         name = fromWin1252(patient->FullName());
         gender = fromWin1252(patient->GenderText());
         birth = fromWin1252(patient->DateOfBirthText(locale_));
         education = fromWin1252(patient->EducationText());
-        const int count = patient->TestCount();
+    }
+    // Without a patient and without a tree yet, the empty frame stays.
+    if (patient || tree_) {
+        QTreeWidget* tree = testTree();
+        tree->hide();
+        programSelecting_ = true;
+        tree->clear();
+        const int count = patient ? patient->TestCount() : 0;
         for (int i = 0; i < count; ++i) {
             const TestRecord* test = patient->GetTest(i);
             if (!test) continue;
@@ -109,9 +105,9 @@ void CLUMOView::refresh() {
             item->setExpanded(true);
             tree->setCurrentItem(item);
         }
+        programSelecting_ = false;
+        tree->show();
     }
-    programSelecting_ = false;
-    tree->show();
     name_->setText(name);
     gender_->setText(gender);
     birth_->setText(birth);
