@@ -43,8 +43,9 @@ QFont makeFont(const QString& face, int size, int weight, bool underline, int sc
 
 // A label that draws an underline of its font itself: the paint engine puts
 // the line's middle where the font says its top is, so on large bold faces
-// the line runs into the letters. Here its top lies on the first whole pixel
-// row at or below the font's underline position, with the font's thickness.
+// the line runs into the letters. Here it has the font's thickness and its
+// top at the font's underline position, rounded down the screen to whole
+// pixels and kept one clear row below the letters.
 class ScreenLabel final : public QLabel {
 public:
     explicit ScreenLabel(QWidget* parent) : QLabel(parent) {}
@@ -72,7 +73,11 @@ protected:
         painter.setFont(plain);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QPointF(x, baseline), text());
-        const qreal lineTop = std::ceil(baseline + std::max<qreal>(0, metrics.underlinePos()));
+        // Round letters reach a little below the baseline: one pixel row under
+        // them stays clear, and the line never rises above the font's position.
+        const qreal below = std::max<qreal>(0, metrics.tightBoundingRect(QStringLiteral("o")).bottom());
+        const qreal lineTop = std::max(std::ceil(baseline + std::max<qreal>(0, metrics.underlinePos())),
+                                       std::ceil(baseline + below) + 1);
         const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
         painter.fillRect(QRectF(std::round(x), lineTop, std::round(width), thickness),
                          palette().color(QPalette::WindowText));
