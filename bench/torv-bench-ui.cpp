@@ -272,13 +272,31 @@ int main(int argc, char* argv[]) {
     list.show();
     untilExposed(&list);
 
-    QStringList names;
-    for (const auto& p : document.patients()) names << torv::ui::fromWin1252(p.FullName());
+    // The fair bare list: the same names in file order, sorted inside the
+    // timer with the same collator (through sort keys, its fastest form), in
+    // a list view of uniform rows, which lays out only what it shows.
+    QStringList unsorted;
+    for (const auto& p : document.patients()) unsorted << torv::ui::fromWin1252(p.FullName());
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    auto sortedNames = [&] {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(static_cast<std::size_t>(unsorted.size()));
+        for (const QString& n : unsorted) keys.push_back(collator.sortKey(n));
+        std::vector<int> order(static_cast<std::size_t>(unsorted.size()));
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
+        });
+        QStringList out;
+        out.reserve(unsorted.size());
+        for (int i : order) out << unsorted[i];
+        return out;
+    };
+    const QStringList names = sortedNames();
     QStringListModel bareModel;
     QListView bare;
+    bare.setUniformItemSizes(true);
     bare.setModel(&bareModel);
     bare.resize(220, 700);
     bare.show();
@@ -296,7 +314,7 @@ int main(int argc, char* argv[]) {
         bareModel.setStringList({});
         settle(&bare);
         t.restart();
-        bareModel.setStringList(names);
+        bareModel.setStringList(sortedNames());
         settle(&bare);
         bareListMs.push_back(msSince(t));
     }

@@ -7,6 +7,7 @@
 #include "admin/ConsolePorts.h"
 #include "admin/TerminalText.h"
 #include "platform/DataFiles.h"
+#include "records/PatientListing.h"
 #include "records/REDURAri.h"
 
 namespace torv::admin {
@@ -37,10 +38,10 @@ int listPatients(const Arguments& args) {
     REDURAri document(Env{folder, &ui, &settings, &clock, &locale});
     if (document.fatal()) return kExitRefused;
 
-    for (PatientRecord& patient : document.patients()) {
-        const std::string name = cp1252ToTerminal(patient.FullName());
-        std::printf("%d\t%s\t%s\t%d\n", patient.patientId, name.c_str(),
-                    patient.deleted != 0 ? "deleted" : "-", patient.TestCount());
+    for (const ListedPatient& patient : listPatients(document)) {
+        const std::string name = cp1252ToTerminal(patient.fullName);
+        std::printf("%d\t%s\t%s\t%d\n", patient.patientId, name.c_str(), patient.deleted ? "deleted" : "-",
+                    patient.tests);
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
 }

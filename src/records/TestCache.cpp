@@ -23,6 +23,7 @@ TestRecord TestCache::slot(std::uint32_t index) const {
 }
 
 void TestCache::refresh() {
+    ++refreshes_;
     const auto now = fileStamp(path());
     if (now && stamp_ && *now == *stamp_) return;
     // A data folder without a tests file has no tests yet: that is no error
@@ -228,21 +229,30 @@ void TestCache::groupSparse(std::int64_t slots) {
     maxId_ = hi;
 }
 
+std::pair<const std::uint32_t*, const std::uint32_t*> TestCache::runOf(std::int32_t patientId) const {
+    if (patientId < minId_ || patientId > maxId_) return {nullptr, nullptr};
+    const auto key = static_cast<std::size_t>(static_cast<std::int64_t>(patientId) - minId_);
+    if (!start_.empty()) return {byPatient_.data() + start_[key], byPatient_.data() + start_[key + 1]};
+    const auto range = std::equal_range(keys_.begin(), keys_.end(), static_cast<std::uint32_t>(key));
+    return {byPatient_.data() + (range.first - keys_.begin()), byPatient_.data() + (range.second - keys_.begin())};
+}
+
+std::size_t TestCache::countOf(std::int32_t patientId) const {
+    const auto [first, last] = runOf(patientId);
+    std::size_t n = first ? static_cast<std::size_t>(last - first) : 0;
+    for (const TestRecord& t : added_) {
+        if (t.patientId != patientId) continue;
+        const bool known = first && std::any_of(first, last, [&](std::uint32_t slot) {
+                               return static_cast<std::int32_t>(slot) == t.testId;
+                           });
+        if (!known) ++n;
+    }
+    return n;
+}
+
 std::vector<TestRecord> TestCache::testsOf(std::int32_t patientId) const {
     std::vector<TestRecord> out;
-    const std::uint32_t* first = nullptr;
-    const std::uint32_t* last = nullptr;
-    if (patientId >= minId_ && patientId <= maxId_) {
-        const auto key = static_cast<std::size_t>(static_cast<std::int64_t>(patientId) - minId_);
-        if (!start_.empty()) {
-            first = byPatient_.data() + start_[key];
-            last = byPatient_.data() + start_[key + 1];
-        } else {
-            const auto range = std::equal_range(keys_.begin(), keys_.end(), static_cast<std::uint32_t>(key));
-            first = byPatient_.data() + (range.first - keys_.begin());
-            last = byPatient_.data() + (range.second - keys_.begin());
-        }
-    }
+    const auto [first, last] = runOf(patientId);
     if (first) {
         out.reserve(static_cast<std::size_t>(last - first));
         for (const std::uint32_t* i = first; i != last; ++i) out.push_back(slot(*i));

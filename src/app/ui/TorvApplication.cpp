@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
 
+#include "administration/ui/Background.h"
 #include "administration/ui/X11Lockdown.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/QtScreens.h"
@@ -27,6 +29,11 @@
 static void initResources() { Q_INIT_RESOURCE(torv); }
 
 namespace torv::ui {
+
+namespace {
+// After the main window's first frames, so the thread does not compete with them.
+constexpr int kBackgroundDelayMs = 300;
+}  // namespace
 
 std::string userDocumentsFolder() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -127,6 +134,11 @@ std::optional<int> TorvApplication::startUp() {
     frame_->showMaximized();
     frame_->update();
     help_.initialise();
+    // The test screens' background takes a few hundred milliseconds to make:
+    // made on a thread once the main window is up, never on the first Begin.
+    QTimer::singleShot(kBackgroundDelayMs, frame_.get(), [this] {
+        if (QScreen* screen = frame_->screen()) prepareBackgroundAhead(screen->geometry().size());
+    });
     return std::nullopt;
 }
 
