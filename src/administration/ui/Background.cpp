@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -86,10 +87,10 @@ std::mutex& aheadMutex() {
     static std::mutex m;
     return m;
 }
+Ahead made;
+bool taken = false;  // made holds what the thread made
 // What the thread made, once it is taken (waiting for it if it still runs).
 const Ahead* madeAhead() {
-    static Ahead made;
-    static bool taken = false;
     const std::lock_guard<std::mutex> lock(aheadMutex());
     if (!taken && ahead().valid()) {
         made = ahead().get();
@@ -102,13 +103,18 @@ const Ahead* madeAhead() {
 
 void prepareBackgroundAhead(QSize size) {
     const std::lock_guard<std::mutex> lock(aheadMutex());
-    if (ahead().valid() || size.isEmpty()) return;
+    if (taken || ahead().valid() || size.isEmpty()) return;
     ahead() = std::async(std::launch::async, [size] {
         Ahead a;
         a.picture = makePicture();
         a.stretched = stretch(a.picture, size);
         return a;
     });
+}
+
+bool backgroundAheadReady() {
+    const std::lock_guard<std::mutex> lock(aheadMutex());
+    return taken || (ahead().valid() && ahead().wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 const QImage& backgroundPicture() {

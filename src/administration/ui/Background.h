@@ -18,5 +18,7 @@ const QPixmap& stretchedBackground(QSize size);
 // first test screen does not compute them under the patient's eyes (0.3 to
 // 0.5 s); the first use of either waits for the thread. Once per run.
 void prepareBackgroundAhead(QSize size);
+// True once that thread is done (and the stretch can be taken without a wait).
+bool backgroundAheadReady();
 
 }  // namespace torv::ui

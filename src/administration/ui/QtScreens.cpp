@@ -58,8 +58,13 @@ QWidget* QtScreens::frontWindow() const {
 }
 
 void QtScreens::showBackdrop() {
-    if (!backdrop_) backdrop_ = new BackdropWindow(owner_ ? owner_() : nullptr);
+    prepareBackdrop();
     backdrop_->showOverScreen();
+}
+
+void QtScreens::prepareBackdrop() {
+    if (!backdrop_) backdrop_ = new BackdropWindow(owner_ ? owner_() : nullptr);
+    backdrop_->winId();
 }
 
 void QtScreens::hideBackdrop() {

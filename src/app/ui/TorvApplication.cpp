@@ -136,8 +136,21 @@ std::optional<int> TorvApplication::startUp() {
     help_.initialise();
     // The test screens' background takes a few hundred milliseconds to make:
     // made on a thread once the main window is up, never on the first Begin.
+    // Once made, it is copied into a pixmap here while the examiner is idle.
     QTimer::singleShot(kBackgroundDelayMs, frame_.get(), [this] {
-        if (QScreen* screen = frame_->screen()) prepareBackgroundAhead(screen->geometry().size());
+        QScreen* screen = frame_->screen();
+        if (!screen) return;
+        const QSize size = screen->geometry().size();
+        prepareBackgroundAhead(size);
+        auto* poll = new QTimer(frame_.get());
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, size] {
+            if (!backgroundAheadReady()) return;
+            stretchedBackground(size);
+            screens_->prepareBackdrop();
+            poll->deleteLater();
+        });
+        poll->start();
     });
     return std::nullopt;
 }
