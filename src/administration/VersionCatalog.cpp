@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "administration/ListFileReader.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "platform/DataFiles.h"
 #include "platform/Ports.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
 #include "records/REDURAri.h"

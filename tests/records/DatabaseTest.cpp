@@ -12,7 +12,7 @@
 #include "records/REDURAri.h"
 #include "records/Vocabulary.h"
 #include "records/RecordFixtures.h"
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 
 using namespace torv;
 using namespace torv::testing;

@@ -21,12 +21,12 @@
 #include <cstdio>
 
 #include "ShellTestSupport.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "app/ui/TorvApplication.h"
 #include "platform/Numbers.h"

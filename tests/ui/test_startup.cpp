@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/PasswordDialog.h"
+#include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/Password.h"
-#include "app/ui/QtText.h"
+#include "platform/Password.h"
+#include "platform/ui/QtText.h"
 #include "platform/LockedFile.h"
 
 namespace torv::ui {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/ui/PasswordDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/PasswordDialog.h"
+#include "platform/ui/QtPorts.h"
 
 namespace torv::ui {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

@@ -12,7 +12,7 @@
 
 #include "administration/ContentLists.h"
 #include "administration/ui/Background.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

@@ -19,7 +19,7 @@
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
 #include "records/REDURAri.h"
 #include "records/ui/CPatientListView.h"

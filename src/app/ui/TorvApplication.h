@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/ui/HelpSystem.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 #include "platform/Ports.h"
 
 namespace torv {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/PatientListOrder.h"
-#include "app/SettingsNames.h"
+#include "records/PatientListOrder.h"
+#include "platform/SettingsNames.h"
 #include "platform/Text1252.h"
 #include "records/REDURAri.h"
 

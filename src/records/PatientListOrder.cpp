@@ -1,4 +1,4 @@
-#include "app/PatientListOrder.h"
+#include "records/PatientListOrder.h"
 
 #include <cmath>
 #include <limits>

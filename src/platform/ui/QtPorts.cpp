@@ -1,4 +1,4 @@
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "administration/ui/ChooseVersionDialog.h"
-#include "app/SettingsNames.h"
-#include "app/ui/QtText.h"
+#include "platform/SettingsNames.h"
+#include "platform/ui/QtText.h"
 #include "platform/OleDate.h"
 #include "records/ui/PatientDetailsDialog.h"
 #include "reports/ui/QwlScoresDialog.h"

@@ -1,4 +1,4 @@
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QList>
 #include <array>

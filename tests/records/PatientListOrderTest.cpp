@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/PatientListOrder.h"
+#include "records/PatientListOrder.h"
 
 namespace torv {
 namespace {

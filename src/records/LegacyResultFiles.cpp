@@ -1,4 +1,4 @@
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Password.h"
-#include "app/PasswordDigest.h"
+#include "platform/Password.h"
+#include "platform/PasswordDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
