@@ -12,12 +12,6 @@ enum class Icon { None, Error, Warning, Information, Question };
 enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
-struct PatientRecord;
-struct SubtestScores;
-class VersionCatalog;
-
-enum class PatientDialogMode { New, Modify };
-
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -25,14 +19,6 @@ public:
     // program uses several ("TORV", "Error", "Error!", "ERROR", ...).
     virtual Answer message(const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) = 0;
-    // Patient details: edits `patient` in place and returns true only after OK.
-    virtual bool editPatient(PatientRecord& patient, PatientDialogMode mode) = 0;
-    // QWL scores: `qwlType` comes in with bits 3 and 4 cleared; both are changed
-    // only when the dialog ends with OK.
-    virtual bool editQwlScores(SubtestScores& scores, int& qwlType) = 0;
-    // "Choose Version" before a computerized administration: true after OK,
-    // with the chosen version's index (already stored as "CurrentVersion").
-    virtual bool chooseVersion(const VersionCatalog& catalog, int& index) { return false; }
     virtual void refreshAllViews() = 0;
 };
 

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "administration/Administration.h"
-#include "administration/VersionCatalog.h"
 #include "platform/LockedFile.h"
 #include "platform/Numbers.h"
+#include "records/TestAdministrator.h"
 #include "records/Vocabulary.h"
 
 namespace torv {
@@ -242,7 +241,7 @@ void REDURAri::AddPatient() {
     if (env_.clock) record = PatientRecord(id, *env_.clock);
     record.patientId = id;
     record.cache = cache_.get();
-    if (!env_.ui || !env_.ui->editPatient(record, PatientDialogMode::New)) return;
+    if (!dialogs_->editPatient(record, PatientDialogMode::New)) return;
     record.patientId = id;
     record.qwlType = qwlTypeIndex(record.qwlType);
     record.deleted = 0;
@@ -276,9 +275,9 @@ void REDURAri::AddPatient() {
 void REDURAri::ModifyPatient() {
     if (!ReloadIfChanged()) return;
     PatientRecord* current = GetCurrentPatient();
-    if (!current || !env_.ui) return;
+    if (!current) return;
     PatientRecord edited = *current;
-    if (!env_.ui->editPatient(edited, PatientDialogMode::Modify)) return;
+    if (!dialogs_->editPatient(edited, PatientDialogMode::Modify)) return;
     edited.patientId = current->patientId;
     edited.qwlType = qwlTypeIndex(edited.qwlType);
     if (env_.clock) edited.TouchActivity(*env_.clock);
@@ -323,10 +322,10 @@ void REDURAri::DeletePatient() {
 void REDURAri::SaveQwlScores() {
     if (!ReloadIfChanged()) return;
     PatientRecord* current = GetCurrentPatient();
-    if (!current || !env_.ui) return;
+    if (!current) return;
     SubtestScores scores = current->qwlScores;
     int type = qwlTypeIndex(current->qwlType);
-    if (!env_.ui->editQwlScores(scores, type)) return;
+    if (!dialogs_->editQwlScores(scores, type)) return;
     current->qwlScores = scores;
     current->qwlType = qwlTypeIndex(type);
     if (env_.clock) current->TouchActivity(*env_.clock);
@@ -348,24 +347,17 @@ void REDURAri::SaveQwlScores() {
     refreshViews();
 }
 
-void REDURAri::setAdministration(const VersionCatalog* catalog, Screens* screens, Lockdown* lockdown,
-                                 Sound* sound) {
-    catalog_ = catalog;
-    screens_ = screens;
-    lockdown_ = lockdown;
-    sound_ = sound;
-}
+void REDURAri::setAdministrator(TestAdministrator* administrator) { administrator_ = administrator; }
+
+void REDURAri::setDialogs(RecordDialogs& dialogs) { dialogs_ = &dialogs; }
 
 void REDURAri::BeginTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !catalog_ || !env_.ui) return;
-    int index = catalog_->currentVersionIndex();
-    if (!env_.ui->chooseVersion(*catalog_, index)) return;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
-    const std::int32_t versionId = catalog_->idOfIndex(index);
+    if (!patient || !administrator_ || !env_.ui) return;
     // Refused before a number is drawn, so nothing changes.
-    if (refuseUnavailableEdition(context, versionId)) return;
+    const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
+    if (!versionId) return;
     if (env_.clock) patient->TouchActivity(*env_.clock);
 
     const std::int32_t testId = NextTestId();
@@ -374,13 +366,13 @@ void REDURAri::BeginTest() {
         test.administered = OleDateTime(env_.clock ? env_.clock->now() : 0.0);
         test.patientId = patient->patientId;
         test.testId = testId;
-        test.versionId = versionId;
+        test.versionId = *versionId;
         test.sectionsCompleted = 0;
         test.mode = 2;
         bool added = false;
         // The first store adds the test to the patient; written to the file
         // first, so a failed write leaves no test in memory either.
-        beginAdministration(test, context, false, [&](const TestRecord& t) {
+        administrator_->begin(test, [&](const TestRecord& t) {
             if (added) return t.Save(env_);
             if (!t.Save(env_)) return false;
             added = patient->AddTest(t);
@@ -394,14 +386,13 @@ void REDURAri::BeginTest() {
 void REDURAri::ResumeTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !catalog_) return;
+    if (!patient || !administrator_) return;
     const int count = patient->TestCount();
     const TestRecord* last = count > 0 ? patient->GetTest(count - 1) : nullptr;
     if (!last || !last->IsResumable()) return;
     TestRecord test = *last;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
     const int before = test.sectionsCompleted;
-    resumeAdministration(test, context, false, [&](const TestRecord& t) { return t.Save(env_); });
+    administrator_->resume(test, [&](const TestRecord& t) { return t.Save(env_); });
     // Every finished section already stored the record; a visit that
     // finished none has nothing new to write.
     if (test.sectionsCompleted != before) test.Save(env_);
@@ -413,18 +404,17 @@ void REDURAri::ResumeTest() {
 bool REDURAri::RecordOralTest(const OralEntry& entry) {
     if (!ReloadIfChanged()) return false;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient) return false;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
+    if (!patient || !administrator_) return false;
     TestRecord test;
     test.patientId = patient->patientId;
     // Written to the file before it joins the patient, as at Begin.
-    const OralResult result = recordOralAdministration(
-        test, entry, context, [this] { return NextTestId(); },
+    const bool stored = administrator_->recordOral(
+        test, entry, [this] { return NextTestId(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
     if (env_.clock) patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
-    return result == OralResult::Stored;
+    return stored;
 }
 
 }  // namespace torv

@@ -44,6 +44,7 @@ TEST(Database, EmptyFolderStartsAtFormat3AndNumberZero) {
     World w;
     w.dir.write("Password.dat", "x");
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     ASSERT_FALSE(doc.fatal());
     EXPECT_EQ(w.pat(), patientFile(0, 3, 0));
     EXPECT_EQ(w.dir.read("TORV-pat.an"), std::string(Bytes().i32(0)));
@@ -316,6 +317,7 @@ TEST(Database, ModifyWritesOnlyAfterOkAndSucceeding) {
     w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Smith")));
     w.clock.value = 46000.5;
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     doc.setCurrentPatient(0);
     const double activity = doc.patients()[0].lastActivity.value();
     const std::string before = w.pat();
@@ -362,6 +364,7 @@ TEST(Database, QwlScoresAreSavedWithMarksCleared) {
     p.qwlType = 0 | kQwlFailMark;
     w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, p.build()));
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     doc.setCurrentPatient(0);
     w.ui.onEditQwlScores = [](SubtestScores& s, int& type) {
         EXPECT_EQ(type, 0);
@@ -381,7 +384,9 @@ TEST(Database, AnotherCopysChangesAreSeen) {
     a.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0)));
     a.dir.write("TORV-pat.an", Bytes().i32(1));
     REDURAri first(a.env());
+    first.setDialogs(a.ui);
     REDURAri second(Env{a.dir.folder(), &b.ui, nullptr, &b.clock, &b.locale});
+    second.setDialogs(b.ui);
     fillNames(b, "Second");
     second.AddPatient();
     ASSERT_TRUE(first.ReloadIfChanged());
@@ -411,6 +416,7 @@ TEST(Database, AnotherCopysChangesAreSeen) {
 TEST(Database, NoNumberMeansNoPatient) {
     World w;
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     const std::string before = w.pat();
     bool dialogOpened = false;
     w.ui.onEditPatient = [&](PatientRecord&, PatientDialogMode) { return dialogOpened = true; };
@@ -555,6 +561,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
                 return true;
             };
             REDURAri doc(Env{w.dir.folder(), &ui, nullptr, &clock, &locale});
+            doc.setDialogs(ui);
             int bad = 0;
             std::set<std::int32_t> mine;
             for (int i = 0; i < kEach; ++i) {
@@ -574,6 +581,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     ASSERT_EQ(doc.patients().size(), 2u * kEach);
     std::set<std::int32_t> ids;
     int ay = 0;

@@ -1,4 +1,5 @@
-// A Ui that answers message boxes from a queue and records what was asked.
+// A Ui that answers message boxes from a queue and records what was asked;
+// also the data dialogs, answered by the handlers a test sets.
 #pragma once
 
 #include <deque>
@@ -6,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "administration/VersionChooser.h"
 #include "platform/Ports.h"
+#include "records/RecordDialogs.h"
 
 namespace torv::testing {
 
-class ScriptedUi : public Ui {
+class ScriptedUi : public Ui, public RecordDialogs, public VersionChooser {
 public:
     struct Message {
         std::string text;

@@ -45,14 +45,6 @@ Answer OwnedUi::message(const std::string& text, const std::string& caption, Ico
     return screenMessage(owner_ ? owner_() : nullptr, text, caption, icon, buttons);
 }
 
-bool OwnedUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
-    return base_ && base_->editPatient(patient, mode);
-}
-
-bool OwnedUi::editQwlScores(SubtestScores& scores, int& qwlType) {
-    return base_ && base_->editQwlScores(scores, qwlType);
-}
-
 void OwnedUi::refreshAllViews() {
     if (base_) base_->refreshAllViews();
 }
