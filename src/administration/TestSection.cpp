@@ -104,7 +104,7 @@ bool TestSection::save() {
     writeResults(record);
     // A class's data never spills into the next test's record.
     record.resize(size, 0);
-    if (!writeRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!writeRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                        static_cast<std::int64_t>(testId_) * resultRecordSize(), record,
                        context_.env.ui))
         return false;
@@ -115,7 +115,7 @@ bool TestSection::save() {
         putI32(times.data(), testId_);
         writeTimes(times);
         times.resize(timesSize, 0);
-        if (!writeRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (!writeRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                            static_cast<std::int64_t>(testId_) * timesRecordSize(), times,
                            context_.env.ui))
             return false;
@@ -126,7 +126,7 @@ bool TestSection::save() {
 
 bool TestSection::load() {
     std::vector<unsigned char> record;
-    if (!readRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!readRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
                       static_cast<std::size_t>(resultRecordSize()), testId_, record,
                       context_.env.ui) ||
@@ -138,7 +138,7 @@ bool TestSection::load() {
 
     if (isPictureVersion()) {
         std::vector<unsigned char> times;
-        if (readRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (readRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                          static_cast<std::int64_t>(testId_) * timesRecordSize(),
                          static_cast<std::size_t>(timesRecordSize()), testId_, times,
                          context_.env.ui))

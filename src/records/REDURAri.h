@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -95,6 +96,9 @@ private:
     bool loadLocked(LockedFile& file);
     bool readList(LockedFile& file, std::int32_t count);
     bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
+    // One command's write under an exclusive open of the patient file, left
+    // open on success; on failure the file is closed and `failure` shown.
+    bool writePatientFile(LockedFile& file, const char* failure, Icon icon, const std::function<bool()>& write);
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
@@ -117,8 +121,5 @@ private:
     NoRecordDialogs noDialogs_;
     RecordDialogs* dialogs_ = &noDialogs_;
 };
-
-// The base name of every data file.
-inline const char* GetBaseName() { return "TORV"; }
 
 }  // namespace torv

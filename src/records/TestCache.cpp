@@ -13,7 +13,7 @@ namespace torv {
 TestCache::TestCache(Env env, const VersionLookup* versions)
     : env_(std::move(env)), versions_(versions) {}
 
-std::string TestCache::path() const { return dataFilePath(env_, "-tst.dat"); }
+std::string TestCache::path() const { return dataFilePath(env_.dataFolder, "-tst.dat"); }
 
 TestRecord TestCache::slot(std::uint32_t index) const {
     TestRecord t = TestRecord::decode(buffer_.data() + 4 + static_cast<std::size_t>(index) * TestRecord::kSize,
