@@ -62,18 +62,17 @@ std::string REDURAri::counterFilePath() const { return dataFilePath(env_.dataFol
 std::string REDURAri::testsFilePath() const { return dataFilePath(env_.dataFolder, "-tst.dat"); }
 
 Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
-    if (!env_.ui) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     return env_.ui->message(text, kCaption, icon, buttons);
 }
 
 bool REDURAri::fail(const std::string& text, const std::string& caption) {
-    if (env_.ui) env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
+    env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
     fatal_ = true;
     return false;
 }
 
 void REDURAri::refreshViews() {
-    if (env_.ui) env_.ui->refreshAllViews();
+    env_.ui->refreshAllViews();
 }
 
 void REDURAri::reportDamage(const std::string& text) {
@@ -88,7 +87,7 @@ bool REDURAri::ReloadIfChanged() {
     if (!stamp) return fail(kOpenFailed);
     if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return fail(kOpenFailed);
+    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
     return loadLocked(file);
 }
 
@@ -164,7 +163,7 @@ std::int32_t REDURAri::NextPatientId() {
         // Recreated counters start above every number already in the files.
         scan = !fileExists(path);
         if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) scan = true;
@@ -180,7 +179,7 @@ std::int32_t REDURAri::NextTestId() {
     LockedFile file;
     if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
         if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) n = 0;
@@ -196,7 +195,7 @@ std::int32_t REDURAri::NextTestId() {
 
 bool REDURAri::writePatientFile(LockedFile& file, const char* failure, Icon icon,
                                 const std::function<bool()>& write) {
-    if (OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) && write()) return true;
+    if (OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui, env_.clock) && write()) return true;
     file.close();
     say(failure, icon);
     return false;
@@ -234,8 +233,7 @@ void REDURAri::AddPatient() {
         say("Could not get a new patient number. The patient was not added.", Icon::Error);
         return;
     }
-    PatientRecord record;
-    if (env_.clock) record = PatientRecord(id, *env_.clock);
+    PatientRecord record(id, *env_.clock);
     record.patientId = id;
     record.cache = cache_.get();
     if (!dialogs_->editPatient(record, PatientDialogMode::New)) return;
@@ -274,7 +272,7 @@ void REDURAri::ModifyPatient() {
     if (!dialogs_->editPatient(edited, PatientDialogMode::Modify)) return;
     edited.patientId = current->patientId;
     edited.qwlType = qwlTypeIndex(edited.qwlType);
-    if (env_.clock) edited.TouchActivity(*env_.clock);
+    edited.TouchActivity(*env_.clock);
     LockedFile file;
     if (!writePatientFile(file, "Patient data not modified.", Icon::Error,
                           [&] { return writeRecord(file, currentPatient_, edited); }))
@@ -317,12 +315,12 @@ void REDURAri::SaveQwlScores() {
     if (!dialogs_->editQwlScores(scores, type)) return;
     current->qwlScores = scores;
     current->qwlType = qwlTypeIndex(type);
-    if (env_.clock) current->TouchActivity(*env_.clock);
+    current->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
     LockedFile file;
     if (!writePatientFile(file, "Changes were not saved.", Icon::Information, [&] {
-            if (env_.clock) current->TouchActivity(*env_.clock);
+            current->TouchActivity(*env_.clock);
             return SavePatient(file, currentPatient_);
         }))
         return;
@@ -338,16 +336,16 @@ void REDURAri::setDialogs(RecordDialogs& dialogs) { dialogs_ = &dialogs; }
 void REDURAri::BeginTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !administrator_ || !env_.ui) return;
+    if (!patient || !administrator_) return;
     // Refused before a number is drawn, so nothing changes.
     const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
     if (!versionId) return;
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patient->TouchActivity(*env_.clock);
 
     const std::int32_t testId = NextTestId();
     if (testId >= 0) {
         TestRecord test;
-        test.administered = OleDateTime(env_.clock ? env_.clock->now() : 0.0);
+        test.administered = OleDateTime(env_.clock->now());
         test.patientId = patient->patientId;
         test.testId = testId;
         test.versionId = *versionId;
@@ -380,7 +378,7 @@ void REDURAri::ResumeTest() {
     // Every finished section already stored the record; a visit that
     // finished none has nothing new to write.
     if (test.sectionsCompleted != before) test.Save(env_);
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
 }
@@ -395,7 +393,7 @@ bool REDURAri::RecordOralTest(const OralEntry& entry) {
     const bool stored = administrator_->recordOral(
         test, entry, [this] { return NextTestId(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
     return stored;

@@ -60,7 +60,7 @@ bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
 
 bool TestCache::reread() {
     LockedFile file;
-    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
+    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock)) return false;
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());
     const std::int64_t size = file.size();

@@ -39,7 +39,7 @@ TestRecord TestRecord::decode(const unsigned char* in, std::int32_t testId) {
 bool TestRecord::Save(const Env& env) const {
     if (testId < 0) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, dataFilePath(env.dataFolder, "-tst.dat"), OpenMode::ReadWriteExclusive, env.ui))
+    if (!OpenWithRetry(file, dataFilePath(env.dataFolder, "-tst.dat"), OpenMode::ReadWriteExclusive, env.ui, env.clock))
         return false;
     unsigned char bytes[kSize];
     encode(bytes);

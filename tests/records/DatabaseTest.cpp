@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "platform/LockedFile.h"
 #include "records/DatabaseUpgrade.h"
 #include "records/REDURAri.h"
+#include "platform/ChildProcess.h"
 #include "records/Vocabulary.h"
 #include "records/RecordFixtures.h"
 #include "records/LegacyResultFiles.h"
@@ -524,19 +527,36 @@ TEST(DatabaseUpgrade, InterruptedAtAnyStepEndsTheSame) {
 TEST(DatabaseUpgrade, ASecondCopyWaitsAndFindsFormat3) {
     World w;
     oldestDatabase(w);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        upgradeStepHook = [](const char*) { usleep(20000); };
+    // The first copy stops at its first upgrade step, under the lock, until
+    // the second copy has started to open the file.
+    ChildProcess first([&w](ChildProcess& self) {
+        upgradeStepHook = [&self](const char* step) {
+            if (std::string(step) != "begin") return;
+            self.send('L');
+            if (self.receive() != 'g') _exit(3);
+            usleep(100 * 1000);  // the second copy is now waiting for the lock
+        };
         REDURAri doc(w.env());
-        _exit(doc.fatal() ? 1 : 0);
-    }
-    usleep(5000);
-    REDURAri doc(w.env());
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return doc.fatal() ? 1 : 0;
+    });
+    ASSERT_EQ(first.receive(), 'L');
+    // The second copy waits in real time for a real process.
+    struct WaitingClock : FixedClock {
+        double monotonicMs() override {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        }
+        void sleepMs(double d) override { Clock::sleepMs(d); }
+    } clock;
+    std::vector<std::string> mySteps;
+    upgradeStepHook = [&](const char* step) { mySteps.push_back(step); };
+    first.send('g');
+    REDURAri doc(Env{w.dir.folder(), &w.ui, nullptr, &clock, &w.locale});
+    upgradeStepHook = nullptr;
+    EXPECT_EQ(first.wait(), 0);
     ASSERT_FALSE(doc.fatal());
+    // It found the upgrade done: it ran none of it itself and asked nothing.
+    EXPECT_TRUE(mySteps.empty());
+    EXPECT_TRUE(w.ui.messages.empty());
     EXPECT_EQ(doc.patients().size(), 2u);
     EXPECT_EQ(i32At(w.pat(), 4), 3);
     EXPECT_EQ(counterOf(w), 5);

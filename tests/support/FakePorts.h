@@ -18,6 +18,8 @@ public:
     double ms = 0;
     double now() override { return value; }
     double monotonicMs() override { return ms; }
+    // Waits take no real time: the clock moves on.
+    void sleepMs(double d) override { ms += d; }
 };
 
 class EnglishLocale : public Locale {
