@@ -254,6 +254,7 @@ TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {
         World w;
         // A folder where the result file should be: it can never be written.
         std::filesystem::create_directory(w.dir.file("TORV-ir.dat"));
+        w.ui.defaultAnswer = Answer::Cancel;  // the file error question
         w.doc->BeginTest();
         EXPECT_EQ(w.patient().TestCount(), 0);
         EXPECT_EQ(w.storedTest(0).patientId, 0);
@@ -267,6 +268,7 @@ TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {
         World w;
         w.doc->BeginTest();
         std::filesystem::create_directory(w.dir.file("TORV-pa.dat"));
+        w.ui.defaultAnswer = Answer::Cancel;  // the file error question
         w.screens.calls.clear();
         w.doc->ResumeTest();
         EXPECT_EQ(w.storedTest(0).sectionsCompleted, 2);

@@ -171,6 +171,7 @@ TEST(OralEntry, ARefusedConsistencyStoresNoTestAndTheNextEntryTakesTheFollowingN
 TEST(OralEntry, ASectionThatCouldNotBeWrittenStoresNoTest) {
     OralWorld w;
     std::filesystem::create_directory(w.dir.file("TORV-fr.dat"));  // no file can be opened there
+    w.ui.defaultAnswer = Answer::Cancel;  // the file error question
     EXPECT_FALSE(w.doc->RecordOralTest(entry(4, 12, 12, 20, 6, 9)));
     EXPECT_FALSE(w.ui.messages.empty());  // the file box, answered Cancel
     EXPECT_FALSE(w.testStored(0));

@@ -42,6 +42,7 @@ TEST(PasswordFile, CheckAcceptsOnlyTheStoredPassword) {
 TEST(PasswordFile, ShortOrMissingFileNeverMatches) {
     TempDir dir;
     ScriptedUi ui;
+    ui.defaultAnswer = Answer::Cancel;  // "was not found": Retry / Cancel
     EXPECT_FALSE(PasswordFileExists(dir.folder()));
     EXPECT_FALSE(CheckPassword(dir.folder(), "Secret", &ui));
     // The first 10 bytes of the right digest are still not a match.

@@ -319,6 +319,7 @@ TEST(Database, ModifyWritesOnlyAfterOkAndSucceeding) {
     World w;
     w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Smith")));
     w.clock.value = 46000.5;
+    w.ui.defaultAnswer = Answer::Cancel;  // the sharing question while another copy holds the file
     REDURAri doc(w.env());
     doc.setDialogs(w.ui);
     doc.setCurrentPatient(0);
@@ -420,6 +421,7 @@ TEST(Database, NoNumberMeansNoPatient) {
     World w;
     REDURAri doc(w.env());
     doc.setDialogs(w.ui);
+    w.ui.defaultAnswer = Answer::Cancel;  // the sharing question on the counter
     const std::string before = w.pat();
     bool dialogOpened = false;
     w.ui.onEditPatient = [&](PatientRecord&, PatientDialogMode) { return dialogOpened = true; };
