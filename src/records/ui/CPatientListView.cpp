@@ -6,11 +6,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <algorithm>
-#include <array>
 
 #include "records/PatientListOrder.h"
 #include "platform/SettingsNames.h"
-#include "platform/Text1252.h"
+#include "platform/ui/QtText.h"
 #include "records/REDURAri.h"
 
 namespace torv::ui {
@@ -20,18 +19,13 @@ namespace {
 // The list's text of a patient, as fromWin1252(p.FullName()) but built in
 // one piece: the list converts every name on every rebuild.
 QString listName(const PatientRecord& p) {
-    static const auto table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(b)));
-        return t;
-    }();
     const std::size_t last = p.lastName.size(), first = p.firstName.size();
     QString out(static_cast<qsizetype>(last + 2 + first), Qt::Uninitialized);
     QChar* data = out.data();
-    for (char c : p.lastName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    data = appendWin1252(data, p.lastName);
     *data++ = QLatin1Char(',');
     *data++ = QLatin1Char(' ');
-    for (char c : p.firstName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    appendWin1252(data, p.firstName);
     return out;
 }
 
