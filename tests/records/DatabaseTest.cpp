@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -542,13 +540,7 @@ TEST(DatabaseUpgrade, ASecondCopyWaitsAndFindsFormat3) {
         return doc.fatal() ? 1 : 0;
     });
     ASSERT_EQ(first.receive(), 'L');
-    // The second copy waits in real time for a real process.
-    struct WaitingClock : FixedClock {
-        double monotonicMs() override {
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        }
-        void sleepMs(double d) override { Clock::sleepMs(d); }
-    } clock;
+    RealWaitClock clock;  // the second copy waits for a real process
     std::vector<std::string> mySteps;
     upgradeStepHook = [&](const char* step) { mySteps.push_back(step); };
     first.send('g');
@@ -574,7 +566,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
             ScriptedUi ui;
-            FixedClock clock;
+            RealWaitClock clock;  // the other copy really holds the files a while
             EnglishLocale locale;
             const std::string name = c ? "Bee" : "Ay";
             ui.onEditPatient = [&](PatientRecord& p, PatientDialogMode) {
