@@ -1,11 +1,27 @@
-// Sort orders 2 and 3 of the patient list as strict weak orderings over
-// patient records. Order 1 (names by the locale's collation) belongs to the
-// view, which has the collator.
+// The patient list's order: the patients not deleted, in one of three sort
+// orders. Orders 2 and 3 are strict weak orderings over patient records;
+// order 1 (names by the locale's collation) takes the view's comparison,
+// which has the collator.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "records/PatientRecord.h"
 
 namespace torv {
+
+// The stored "PatientSort" codes. A stored code outside these lists the
+// patients in file order.
+enum class PatientSort : int { LastName = 1, FirstTest = 2, LatestTest = 3 };
+
+// The list's one line when no patient is left to show.
+inline constexpr char kNoPatientsText[] = "No Patients!";
+
+// Indexes of the patients not deleted, in `sort` order; `lessByName` orders
+// two indexes for PatientSort::LastName. Stable: equal keys keep file order.
+std::vector<int> patientListOrder(const std::vector<PatientRecord>& patients, PatientSort sort,
+                                  const std::function<bool(int, int)>& lessByName);
 
 // Order 2: creation order, that is by patient number.
 bool lessByPatientId(const PatientRecord& a, const PatientRecord& b);
