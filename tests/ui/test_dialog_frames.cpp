@@ -15,12 +15,13 @@
 #include "administration/VersionCatalog.h"
 #include "administration/ui/DummyNamesDialog.h"
 #include "administration/ui/QtScreens.h"
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/ChangePasswordDialog.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
-#include "app/ui/QtPorts.h"
+#include "app/ui/QtDialogs.h"
+#include "platform/ui/QtPorts.h"
 #include "records/PatientRecord.h"
 #include "records/SubtestScores.h"
 #include "support/FakePorts.h"
@@ -81,6 +82,7 @@ private slots:
         torv::testing::MemorySettings settings;
         torv::VersionCatalog catalog(std::string(TORV_TEST_CONTENT_DIR) + "/", &settings);
         torv::ui::QtUi ui;
+        torv::ui::QtDialogs dialogs(ui);
         torv::testing::FixedClock clock;
         torv::ui::QtScreens screens(dir.folder(), &ui, &clock, [] { return nullptr; });
         torv::PatientRecord patient;
@@ -106,9 +108,9 @@ private slots:
             {"question box",
              [&] { ui.message("Delete?", "TORV", torv::Icon::Question, torv::Buttons::YesNo); }, false},
             {"Patient Details",
-             [&] { ui.editPatient(patient, torv::PatientDialogMode::New); }, false},
-            {"QWL Scores", [&] { ui.editQwlScores(scores, qwlType); }, false},
-            {"Choose Version", [&] { ui.chooseVersion(catalog, version); }, false},
+             [&] { dialogs.editPatient(patient, torv::PatientDialogMode::New); }, false},
+            {"QWL Scores", [&] { dialogs.editQwlScores(scores, qwlType); }, false},
+            {"Choose Version", [&] { dialogs.chooseVersion(catalog, version); }, false},
             {"Preferences", execOf<QDialog>([&] {
                  return new torv::ui::PreferencesDialog(settings, dir.path(), ui);
              }), false},

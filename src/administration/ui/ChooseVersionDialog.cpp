@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/DialogFrame.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 
 #include "administration/DummyNames.h"
-#include "app/ui/DialogFrame.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

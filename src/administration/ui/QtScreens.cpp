@@ -14,7 +14,7 @@
 #include "administration/ui/PairedAssociatesDialog.h"
 #include "administration/ui/StudyScreen.h"
 #include "administration/ui/TrialScreen.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
@@ -58,13 +58,8 @@ QWidget* QtScreens::frontWindow() const {
 }
 
 void QtScreens::showBackdrop() {
-    prepareBackdrop();
-    backdrop_->showOverScreen();
-}
-
-void QtScreens::prepareBackdrop() {
     if (!backdrop_) backdrop_ = new BackdropWindow(owner_ ? owner_() : nullptr);
-    backdrop_->winId();
+    backdrop_->showOverScreen();
 }
 
 void QtScreens::hideBackdrop() {

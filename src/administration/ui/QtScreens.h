@@ -29,8 +29,6 @@ public:
     ~QtScreens() override;
 
     void showBackdrop() override;
-    // Makes the backdrop's window before the first visit needs it (hidden).
-    void prepareBackdrop();
     void hideBackdrop() override;
     void beginSection(const ContentList& content) override;
     void endSection() override;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/Artwork.h"
-#include "app/ui/DialogFrame.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 

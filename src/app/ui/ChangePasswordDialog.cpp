@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/PasswordRules.h"
-#include "app/ui/DialogFrame.h"
+#include "platform/PasswordRules.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/PreferencesRules.h"
-#include "app/ui/DialogFrame.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 
 namespace torv::ui {

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/DialogFrame.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 #include "records/Vocabulary.h"
 

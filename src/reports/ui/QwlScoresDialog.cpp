@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/DialogFrame.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 #include "reports/QwlScoresRules.h"
 
 namespace torv::ui {

@@ -1,4 +1,4 @@
-#include "app/ui/DialogFrame.h"
+#include "platform/ui/DialogFrame.h"
 
 #include <QDialog>
 #include <QLayout>

@@ -1,12 +1,12 @@
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/PasswordRules.h"
-#include "app/ui/DialogFrame.h"
+#include "platform/PasswordRules.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 
