@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "administration/ui/Background.h"
-#include "administration/ui/X11Lockdown.h"
+#include "administration/ui/WorkstationLockdown.h"
 #include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/QtScreens.h"
