@@ -128,6 +128,7 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
                              count, static_cast<long long>(records)));
     }
     PatientFile::Decoded loaded;
+    loaded.cache = cache_.get();
     PatientFilePreload preload = std::exchange(preload_, PatientFilePreload{});
     if (preload.valid && preload.count == count && static_cast<std::int64_t>(preload.bytes.size()) == size &&
         static_cast<std::int64_t>(preload.records.size()) == records && sameRecords(file, records, preload.bytes)) {
@@ -145,7 +146,8 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
             return false;
         PatientFile::decode(buffer.get(), n, first, loaded);
     }
-    for (PatientRecord& p : loaded.records) p.cache = cache_.get();
+    if (records == 0)  // adopted from the preload, decoded without the cache
+        for (PatientRecord& p : loaded.records) p.cache = cache_.get();
     patients_ = std::move(loaded.records);
     if (loaded.damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "

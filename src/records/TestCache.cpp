@@ -41,6 +41,7 @@ void TestCache::clear() {
     slots_ = 0;
     prev_.clear();
     last_.clear();
+    countsReady_ = false;
     sparseIds_.clear();
     maxId_ = -1;
     validCount_ = 0;
@@ -84,6 +85,7 @@ bool TestCache::reread() {
     count = std::clamp<std::int64_t>(count, 0, size >= 4 ? (size - 4) / kSize : 0);
 
     buffer_.swap(spareBuffer_);  // spareBuffer_ now holds the previous content
+    countsReady_ = false;
     const std::int64_t oldSlots = slots_;
     slots_ = count;
     added_.clear();
@@ -221,11 +223,30 @@ std::uint32_t TestCache::keyOf(std::int32_t patientId) const {
     return at != sparseIds_.end() && *at == patientId ? static_cast<std::uint32_t>(at - sparseIds_.begin()) : kNone;
 }
 
+void TestCache::countAll() const {
+    counts_.assign(last_.size(), 0);
+    if (sparseIds_.empty()) {
+        constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
+        const unsigned char* base = buffer_.data() + 4;
+        std::uint32_t* counts = counts_.data();
+        const std::size_t size = counts_.size();
+        // Every valid slot of a dense index has its id below last_.size().
+        for (std::int64_t i = 0; i < slots_; ++i) {
+            const unsigned char* p = base + i * kSize;
+            const auto id = static_cast<std::uint32_t>(getI32(p));
+            if (id < size && validSlot(p, versions_)) ++counts[id];
+        }
+    } else {
+        for (std::size_t key = 0; key < last_.size(); ++key)
+            for (std::uint32_t s = last_[key]; s != kNone; s = prev_[s]) ++counts_[key];
+    }
+    countsReady_ = true;
+}
+
 std::size_t TestCache::countOf(std::int32_t patientId) const {
     const std::uint32_t key = keyOf(patientId);
-    std::size_t n = 0;
-    if (key != kNone)
-        for (std::uint32_t s = last_[key]; s != kNone; s = prev_[s]) ++n;
+    if (!countsReady_) countAll();
+    std::size_t n = key != kNone ? counts_[key] : 0;
     for (const TestRecord& t : added_) {
         if (t.patientId != patientId) continue;
         bool known = false;

@@ -102,6 +102,11 @@ private:
     std::vector<std::uint32_t, DefaultInit<std::uint32_t>> prev_;  // per valid slot: the patient's previous slot
     std::vector<std::uint32_t> last_;  // per patient key: its highest slot, or kNone
     std::vector<std::int32_t> sparseIds_;  // sparse ids only: the id of last_[k]
+    // Tests per key, counted in one pass over the file when first asked for
+    // (a listing asks for every patient; walking each chain reads at random).
+    mutable std::vector<std::uint32_t> counts_;
+    mutable bool countsReady_ = false;
+    void countAll() const;
     std::int64_t maxId_ = -1;
     std::size_t validCount_ = 0;
     // A reread fills these and swaps them in only when it succeeded.
