@@ -210,6 +210,9 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     if (context_.ui) context_.ui->setRefreshHandler({});
+    // ~QWidget hides the children after this frame's members are gone; the
+    // toolbar's report of that must not reach updateCommands.
+    if (toolBar_) toolBar_->disconnect(this);
 }
 
 void CMainFrame::buildCommands() {
