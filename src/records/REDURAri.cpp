@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/LockedFile.h"
@@ -25,6 +27,8 @@ constexpr std::int64_t kChangesAt = PatientFile::kChangesOffset;
 // change, and a buffer the size of the file costs more in fresh pages than
 // the few extra reads do.
 constexpr std::int64_t kBlockRecords = 256;
+// From this many records on, the list is decoded on two threads.
+constexpr std::int64_t kParallelRecords = 4096;
 
 std::unique_ptr<unsigned char[]> blockBuffer(std::int64_t records) {
     return std::unique_ptr<unsigned char[]>(
@@ -128,26 +132,59 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
                              count, static_cast<long long>(records)));
     }
     PatientFile::Decoded loaded;
-    loaded.cache = cache_.get();
     PatientFilePreload preload = std::exchange(preload_, PatientFilePreload{});
     if (preload.valid && preload.count == count && static_cast<std::int64_t>(preload.bytes.size()) == size &&
         static_cast<std::int64_t>(preload.records.size()) == records && sameRecords(file, records, preload.bytes)) {
         loaded.records = std::move(preload.records);
         loaded.firstDamaged = preload.firstDamaged;
         loaded.damagedCount = preload.damagedCount;
-        records = 0;  // nothing left to decode
-    }
-    const auto buffer = blockBuffer(records);
-    loaded.records.reserve(static_cast<std::size_t>(records));
-    for (std::int64_t first = 0; first < records; first += kBlockRecords) {
-        const std::int64_t n = std::min(kBlockRecords, records - first);
-        const auto bytes = static_cast<std::size_t>(n * kRecordSize);
-        if (file.readUpTo(PatientFile::recordOffset(first), buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
-            return false;
-        PatientFile::decode(buffer.get(), n, first, loaded);
-    }
-    if (records == 0)  // adopted from the preload, decoded without the cache
         for (PatientRecord& p : loaded.records) p.cache = cache_.get();
+    } else {
+        loaded.records.resize(static_cast<std::size_t>(records));
+        PatientRecord* list = loaded.records.data();
+        struct Damage {
+            long long first = -1, count = 0;
+        };
+        // Records first .. upto decoded in place, read through a buffer of their own.
+        auto decodeRange = [&file, list, cache = cache_.get()](std::int64_t first, std::int64_t upto, Damage& damage) {
+            const auto buffer = blockBuffer(upto - first);
+            for (std::int64_t at = first; at < upto; at += kBlockRecords) {
+                const std::int64_t n = std::min(kBlockRecords, upto - at);
+                const auto bytes = static_cast<std::size_t>(n * kRecordSize);
+                if (file.readUpTo(PatientFile::recordOffset(at), buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
+                    return false;
+                for (std::int64_t i = 0; i < n; ++i) {
+                    bool damaged = false;
+                    PatientRecord& record = list[at + i];
+                    PatientRecord::decodeInto(buffer.get() + i * kRecordSize, record, &damaged);
+                    record.cache = cache;
+                    if (damaged) {
+                        if (damage.first < 0) damage.first = at + i;
+                        ++damage.count;
+                    }
+                }
+            }
+            return true;
+        };
+        // Decoding costs several times the read: a large list is decoded in two
+        // halves at once, the second on a thread (reads at offsets share the file).
+        std::int64_t half = records >= kParallelRecords ? records / 2 : records;
+        Damage head, tail;
+        bool tailRead = true;
+        std::thread helper;
+        if (half < records) {
+            try {
+                helper = std::thread([&] { tailRead = decodeRange(half, records, tail); });
+            } catch (const std::system_error&) {
+                half = records;  // no thread to be had: all on this one
+            }
+        }
+        const bool headRead = decodeRange(0, half, head);
+        if (helper.joinable()) helper.join();
+        if (!headRead || !tailRead) return false;
+        loaded.firstDamaged = head.first >= 0 ? head.first : tail.first;
+        loaded.damagedCount = head.count + tail.count;
+    }
     patients_ = std::move(loaded.records);
     if (loaded.damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
