@@ -27,8 +27,9 @@ constexpr std::int64_t kChangesAt = PatientFile::kChangesOffset;
 // change, and a buffer the size of the file costs more in fresh pages than
 // the few extra reads do.
 constexpr std::int64_t kBlockRecords = 256;
-// From this many records on, the list is decoded on two threads.
+// A list decodes on one more thread per this many records, up to kMaxParts in all.
 constexpr std::int64_t kParallelRecords = 4096;
+constexpr std::int64_t kMaxParts = 4;
 
 std::unique_ptr<unsigned char[]> blockBuffer(std::int64_t records) {
     return std::unique_ptr<unsigned char[]>(
@@ -166,24 +167,36 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
             }
             return true;
         };
-        // Decoding costs several times the read: a large list is decoded in two
-        // halves at once, the second on a thread (reads at offsets share the file).
-        std::int64_t half = records >= kParallelRecords ? records / 2 : records;
-        Damage head, tail;
-        bool tailRead = true;
-        std::thread helper;
-        if (half < records) {
+        // Decoding costs several times the read: a large list is decoded in
+        // parts at once, all but the first on threads (reads at offsets share
+        // the file), up to kMaxParts and one part per kParallelRecords records.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const auto parts = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(records / kParallelRecords, 1, std::min<std::int64_t>(kMaxParts, cores)));
+        std::vector<std::int64_t> bounds(parts + 1);
+        for (std::size_t k = 0; k <= parts; ++k) bounds[k] = records * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(parts);
+        std::vector<Damage> damage(parts);
+        std::unique_ptr<bool[]> read(new bool[parts]);
+        std::vector<std::thread> helpers;
+        std::size_t own = parts;  // parts from this one on are decoded here
+        for (std::size_t k = 1; k < parts; ++k) {
+            read[k] = false;
             try {
-                helper = std::thread([&] { tailRead = decodeRange(half, records, tail); });
+                helpers.emplace_back([&, k] { read[k] = decodeRange(bounds[k], bounds[k + 1], damage[k]); });
             } catch (const std::system_error&) {
-                half = records;  // no thread to be had: all on this one
+                own = k;  // no more threads to be had: the rest on this one
+                break;
             }
         }
-        const bool headRead = decodeRange(0, half, head);
-        if (helper.joinable()) helper.join();
-        if (!headRead || !tailRead) return false;
-        loaded.firstDamaged = head.first >= 0 ? head.first : tail.first;
-        loaded.damagedCount = head.count + tail.count;
+        bool allRead = decodeRange(bounds[0], bounds[1], damage[0]);
+        for (std::size_t k = own; k < parts; ++k) allRead = decodeRange(bounds[k], bounds[k + 1], damage[k]) && allRead;
+        for (std::thread& helper : helpers) helper.join();
+        for (std::size_t k = 1; k < own; ++k) allRead = allRead && read[k];
+        if (!allRead) return false;
+        for (const Damage& d : damage) {
+            if (loaded.firstDamaged < 0) loaded.firstDamaged = d.first;
+            loaded.damagedCount += d.count;
+        }
     }
     patients_ = std::move(loaded.records);
     if (loaded.damagedCount)

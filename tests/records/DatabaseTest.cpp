@@ -270,20 +270,21 @@ TEST(Database, DamageIsReportedOnceAndTheWholeRecordsAreUsed) {
     EXPECT_FALSE(p.lastActivity.valid());
 }
 
-// A large list is decoded in two halves at once: every record lands in its
-// place and the damage report names the first damaged record of the file.
+// A large list is decoded in parts at once (three here, on a machine with
+// three cores or more): every record lands in its place and the damage
+// report names the first damaged record of the file.
 TEST(Database, LargeListDecodesInFileOrderWithTheFirstDamageNamed) {
     PatientBytes odd;
     odd.gender = 9;
-    const int kPatients = 5000;
+    const int kPatients = 12500;
     struct Case {
         std::vector<int> damaged;
         const char* report;
     };
     const Case cases[] = {
         {{}, nullptr},
-        {{3000, 4999}, "2 patient record(s) hold damaged values (the first is record 3001)."},
-        {{4000, 10}, "2 patient record(s) hold damaged values (the first is record 11)."},
+        {{9000, 12499}, "2 patient record(s) hold damaged values (the first is record 9001)."},
+        {{12000, 4500, 10}, "3 patient record(s) hold damaged values (the first is record 11)."},
     };
     for (const Case& c : cases) {
         std::string records;
