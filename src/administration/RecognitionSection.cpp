@@ -127,26 +127,37 @@ DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& conte
                                                      std::int32_t testId, std::int32_t versionId,
                                                      int drCorrect, int agreements, int irCorrect)
     : DelayedRecognitionSection(context, testId, versionId) {
-    const int n = 2 * itemCount_;
-    // Wrong answers placed where IR was right (the front) and right answers
-    // where IR was wrong (the back) each cost one agreement.
-    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
-    if (x < 0) {
+    auto pattern = enteredDelayedPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
+    if (!pattern) {
         if (context_.env.ui)
             context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
         return;
     }
-    for (int p = 0; p < n; ++p) {
-        unsigned char r = 0;
-        if (p < x)
-            r = 1;
-        else if (p < drCorrect)
-            r = 0;
-        else if (p < n - x)
-            r = 1;
-        responses_[static_cast<std::size_t>(p)] = r;
-    }
+    responses_ = std::move(*pattern);
     savedFromCounts_ = save();
+}
+
+std::optional<std::vector<unsigned char>> enteredDelayedPattern(int n, int drCorrect,
+                                                                int agreements, int irCorrect) {
+    if (n <= 0 || drCorrect < 0 || drCorrect > n || irCorrect < 0 || irCorrect > n ||
+        agreements < 0 || agreements > n)
+        return std::nullopt;
+    // Wrong answers placed where IR was right (the front) and right answers
+    // where IR was wrong (the back) each cost one agreement.
+    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
+    if (x < 0) return std::nullopt;
+    std::vector<unsigned char> r(static_cast<std::size_t>(n), 1);
+    for (int p = 0; p < n; ++p)
+        if ((p >= x && p < drCorrect) || p >= n - x) r[static_cast<std::size_t>(p)] = 0;
+    // The placement above fits only some counts: check what it gives.
+    int right = 0, agree = 0;
+    for (int p = 0; p < n; ++p) {
+        const unsigned char ir = p < irCorrect ? 0 : 1;
+        if (r[static_cast<std::size_t>(p)] == 0) ++right;
+        if (r[static_cast<std::size_t>(p)] == ir) ++agree;
+    }
+    if (right != drCorrect || agree != agreements) return std::nullopt;
+    return r;
 }
 
 int DelayedRecognitionSection::run() {
@@ -163,8 +174,12 @@ double DelayedRecognitionSection::consistency() {
     if (!ensureLoaded()) return -1;
     ImmediateRecognitionSection immediate(context_, testId_, versionId_);
     if (!immediate.load()) return -1;
+    return consistencyWith(immediate.responses());
+}
+
+double DelayedRecognitionSection::consistencyWith(const std::vector<unsigned char>& ir) {
+    if (!ensureLoaded()) return -1;
     int agreements = 0;
-    const auto& ir = immediate.responses();
     for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
         if (responses_[p] == ir[p]) ++agreements;
     return percentOf(agreements);

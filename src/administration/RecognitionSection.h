@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ protected:
     bool savedFromCounts_ = false;
 };
 
+// The DR answers of entered counts over `positions` positions, IR right on
+// its first `irCorrect`: nothing unless the pattern gives exactly `drCorrect`
+// right answers and `agreements` agreements with that IR pattern.
+std::optional<std::vector<unsigned char>> enteredDelayedPattern(int positions, int drCorrect,
+                                                                int agreements, int irCorrect);
+
 class DelayedRecognitionSection : public ImmediateRecognitionSection {
 public:
     DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
@@ -85,6 +92,8 @@ public:
     // Agreements with the IR answers of the same test as a percent; -1 when
     // either record is missing.
     double consistency();
+    // The same against IR answers already read; -1 when this record is missing.
+    double consistencyWith(const std::vector<unsigned char>& irResponses);
 
 protected:
     int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }

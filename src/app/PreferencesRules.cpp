@@ -1,16 +1,14 @@
 #include "app/PreferencesRules.h"
 
 #include "app/SettingsNames.h"
+#include "platform/BackupFolder.h"
 
 namespace torv {
 
 PreferencesValues openPreferences(Settings& settings, const std::string& documentsFolder) {
     PreferencesValues v;
     v.chartChoice = settings.readInt(kChartLinesSetting, kChartLinesDefault) != 0 ? 0 : 1;
-    std::string fallback = documentsFolder;
-    if (fallback.empty() || fallback.back() != '/') fallback += '/';
-    fallback += kProductName;
-    v.backupFolder = settings.readMachine(kBackupDirSetting, fallback);
+    v.backupFolder = backupFolder(settings, documentsFolder);
     return v;
 }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace torv {
 
@@ -17,6 +20,15 @@ struct SubtestScores;
 class VersionCatalog;
 
 enum class PatientDialogMode { New, Modify };
+
+// A file open or save dialog. Filters are (description, pattern) pairs such as
+// ("CSV Files (*.csv)", "*.csv"); the path chosen is native (UTF-8 here).
+struct FileDialogRequest {
+    bool save = false;  // save: asks before overwriting; open: an existing file
+    std::string defaultName;
+    std::string defaultExtension;  // without the dot
+    std::vector<std::pair<std::string, std::string>> filters;
+};
 
 class Ui {
 public:
@@ -34,6 +46,13 @@ public:
     // with the chosen version's index (already stored as "CurrentVersion").
     virtual bool chooseVersion(const VersionCatalog& catalog, int& index) { return false; }
     virtual void refreshAllViews() = 0;
+    // The chosen path, or nothing after Cancel.
+    virtual std::optional<std::string> chooseFile(const FileDialogRequest&) { return std::nullopt; }
+    // Progress of a long operation in the status bar: a label and a bar of
+    // `range` steps; it handles no user input meanwhile.
+    virtual void beginProgress(const std::string& label, int range) {}
+    virtual void stepProgress() {}
+    virtual void endProgress() {}
 };
 
 class Settings {
@@ -65,6 +84,9 @@ public:
     // The user's default short date and date-time forms (used by later views).
     virtual std::string formatDate(double oleDate) = 0;
     virtual std::string formatDateTime(double oleDate) = 0;
+    // The user's date and time order with a four-digit year and seconds, in
+    // the pattern letters of platform/DateTimeText.h; exports write and read it.
+    virtual std::string dateTimePattern() { return "M/d/yyyy h:mm:ss AP"; }
 };
 
 // The ports a document and its commands work with, plus the data folder.

@@ -160,6 +160,7 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
         }
     }
     patients_ = std::move(loaded);
+    ++listLoads_;
     if (damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
                              "Values that cannot be read are shown as unknown.",
@@ -246,11 +247,22 @@ void REDURAri::AddPatient() {
     record.patientId = id;
     record.qwlType = qwlTypeIndex(record.qwlType);
     record.deleted = 0;
+    const int index = AppendPatient(std::move(record));
+    if (index < 0) return;
+    setCurrentPatient(index);
+    patientListChanged_ = true;
+    refreshViews();
+}
 
+int REDURAri::AppendPatient(PatientRecord record, bool quiet) {
+    record.cache = cache_.get();
     LockedFile file;
     std::int32_t count = 0, changes = 0;
     bool ok = OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) &&
               file.readI32(0, count) && count >= 0 && file.readI32(8, changes);
+    // Another copy changed the file since our last load: the list is reread below.
+    const bool unchanged = ok && patientFileStamp_ && fileStamp(file.path()) == patientFileStamp_ &&
+                           count == static_cast<std::int32_t>(patients_.size());
     // The count read here, not the list's size: another copy may have added
     // patients while the dialog was open. The record goes in before the count
     // covers it, so a crash never leaves the count ahead of the records.
@@ -258,19 +270,20 @@ void REDURAri::AddPatient() {
          file.writeI32(8, changes + 1);
     if (!ok) {
         file.close();
-        say("Could not add patient to database.", Icon::Error);
-        return;
+        if (!quiet) say("Could not add patient to database.", Icon::Error);
+        return -1;
     }
-    if (!readList(file, count + 1)) {
+    if (unchanged) {
+        patients_.push_back(std::move(record));
+    } else if (!readList(file, count + 1)) {
         file.close();
         fail(kOpenFailed);
-        return;
+        return -1;
     }
     patientFileStamp_ = fileStamp(file.path());
     file.close();
-    setCurrentPatient(count);
     patientListChanged_ = true;
-    refreshViews();
+    return count;
 }
 
 void REDURAri::ModifyPatient() {
@@ -362,6 +375,12 @@ void REDURAri::BeginTest() {
     if (!patient || !catalog_ || !env_.ui) return;
     int index = catalog_->currentVersionIndex();
     if (!env_.ui->chooseVersion(*catalog_, index)) return;
+    BeginTestOfVersion(index, false);
+}
+
+void REDURAri::BeginTestOfVersion(int index, bool fast) {
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient || !catalog_) return;
     const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
     const std::int32_t versionId = catalog_->idOfIndex(index);
     // Refused before a number is drawn, so nothing changes.
@@ -380,7 +399,7 @@ void REDURAri::BeginTest() {
         bool added = false;
         // The first store adds the test to the patient; written to the file
         // first, so a failed write leaves no test in memory either.
-        beginAdministration(test, context, false, [&](const TestRecord& t) {
+        beginAdministration(test, context, fast, [&](const TestRecord& t) {
             if (added) return t.Save(env_);
             if (!t.Save(env_)) return false;
             added = patient->AddTest(t);

@@ -1,0 +1,164 @@
+#include "exchange/Export.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "administration/VersionCatalog.h"
+#include "exchange/AtomicOutput.h"
+#include "exchange/ExportText.h"
+#include "platform/DateTimeText.h"
+#include "records/REDURAri.h"
+
+namespace torv {
+
+namespace {
+
+constexpr char kCaption[] = "TORV";
+
+class EnglishMonths final : public Locale {
+public:
+    std::string monthAbbrev(int month) override {
+        static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        return month >= 1 && month <= 12 ? names[month - 1] : "";
+    }
+    std::string formatDate(double) override { return {}; }
+    std::string formatDateTime(double) override { return {}; }
+};
+
+Locale& localeOf(const Env& env) {
+    static EnglishMonths fallback;
+    return env.locale ? *env.locale : fallback;
+}
+
+}  // namespace
+
+std::vector<std::string> patientFields(const PatientRecord& p, Locale& locale) {
+    return {guardText(p.lastName),        guardText(p.firstName),     guardText(p.GenderText()),
+            guardText(p.DateOfBirthText(locale)), guardText(p.EducationText()),
+            guardText(p.CategoryText()),  guardText(p.SubcategoryText()), guardText(p.specifyText)};
+}
+
+std::vector<std::string> testFields(const TestRecord& test, const LineScores& s,
+                                    const std::string& dateTime, const std::string& versionName,
+                                    bool csv) {
+    std::vector<std::string> f;
+    f.reserve(28);
+    f.push_back(dateTime);
+    f.push_back(guardText(versionName));
+    const int done = test.sectionsCompleted;
+    if (!s.visual) {
+        if (done > 0) f.push_back(oneDecimal(s.scores[0]));
+        if (done > 1) {
+            f.push_back(oneDecimal(s.scores[1]));
+            f.push_back(oneDecimal(s.scores[2]));
+        }
+        if (done > 2) f.push_back(oneDecimal(s.scores[3]));
+        if (done > 3) f.push_back(oneDecimal(s.scores[4]));
+        if (done > 4) f.push_back(effortText(s.effort));
+        f.resize(2 + 6);
+        return f;
+    }
+    if (done > 0) f.push_back(oneDecimal(s.scores[0]));
+    if (done > 1)
+        for (int i = 1; i <= 4; ++i) f.push_back(oneDecimal(s.scores[static_cast<std::size_t>(i)]));
+    if (done > 2) f.push_back(oneDecimal(s.scores[5]));
+    if (done > 3) f.push_back(oneDecimal(s.scores[6]));
+    if (done > 4) f.push_back(effortText(s.effort));
+    f.resize(2 + 8);
+    for (double t : s.times) f.push_back(timeText(t, csv));
+    return f;
+}
+
+void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput& out, bool csv,
+                 const std::string& label, int moreSteps) {
+    const Env& env = document.env();
+    Locale& locale = localeOf(env);
+    const std::string pattern = env.locale ? env.locale->dateTimePattern() : kEnglishDateTimePattern;
+    auto& patients = document.patients();
+    if (env.ui) env.ui->beginProgress(label, static_cast<int>(patients.size()) + moreSteps);
+
+    // Every test first, so each result file is read once for all of them.
+    std::vector<TestRecord> tests;
+    std::vector<std::size_t> firstTest(patients.size() + 1, 0);
+    for (std::size_t p = 0; p < patients.size(); ++p) {
+        firstTest[p] = tests.size();
+        if (patients[p].deleted != 0) continue;
+        patients[p].RefreshTests();
+        tests.insert(tests.end(), patients[p].tests.begin(), patients[p].tests.end());
+    }
+    firstTest[patients.size()] = tests.size();
+    const SectionContext context{env, &catalog, nullptr, nullptr, nullptr};
+    const std::vector<LineScores> scores = scoreTests(tests, context);
+
+    out.write(csv ? csvHeader() : fixedHeader());
+    out.write(kLineEnd);
+    const std::vector<std::string> noTest(kTestFieldsInHeader);
+    for (std::size_t p = 0; p < patients.size(); ++p) {
+        if (patients[p].deleted == 0) {
+            const std::vector<std::string> patient = patientFields(patients[p], locale);
+            bool any = false;
+            for (std::size_t t = firstTest[p]; t < firstTest[p + 1]; ++t) {
+                // A test that cannot be scored is kept by the full backup only.
+                if (!scores[t].scorable) continue;
+                any = true;
+                const auto test = testFields(
+                    tests[t], scores[t], formatDateTimePattern(pattern, tests[t].administered.value()),
+                    catalog.nameOfId(tests[t].versionId), csv);
+                out.write(csv ? csvLine(patient, test) : fixedLine(patient, test));
+                out.write(kLineEnd);
+            }
+            if (!any) {
+                out.write(csv ? csvLine(patient, noTest) : fixedLine(patient, noTest));
+                out.write(kLineEnd);
+            }
+        }
+        if (env.ui) env.ui->stepProgress();
+    }
+    if (env.ui && moreSteps == 0) env.ui->endProgress();
+}
+
+bool isCsvPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == "csv";
+}
+
+ExportOutcome exportToFile(REDURAri& document, const VersionCatalog& catalog,
+                           const std::string& path, bool csv, const std::string& label) {
+    Ui* ui = document.env().ui;
+    AtomicOutput out;
+    while (!out.open(path)) {
+        if (!ui || ui->message("Error opening output file.", kCaption, Icon::Error,
+                               Buttons::RetryCancel) != Answer::Retry)
+            return ExportOutcome::Cancelled;
+    }
+    WriteExport(document, catalog, out, csv, label);
+    if (!out.commit()) {
+        if (ui) ui->message("Error writing output file.", kCaption, Icon::Error, Buttons::Ok);
+        return ExportOutcome::WriteFailed;
+    }
+    return ExportOutcome::Written;
+}
+
+void ExportAll(REDURAri& document, const VersionCatalog& catalog) {
+    if (!document.ReloadIfChanged()) return;
+    Ui* ui = document.env().ui;
+    if (!ui) return;
+    FileDialogRequest request;
+    request.save = true;
+    request.defaultName = std::string(GetBaseName()) + " Data";
+    request.defaultExtension = "csv";
+    request.filters = {{"CSV Files (*.csv)", "*.csv"},
+                       {"Text Files (*.txt)", "*.txt"},
+                       {"All Files (*.*)", "*.*"}};
+    const auto path = ui->chooseFile(request);
+    if (!path) return;
+    exportToFile(document, catalog, *path, isCsvPath(*path), "Exporting");
+}
+
+}  // namespace torv
