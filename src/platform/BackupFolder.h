@@ -10,6 +10,7 @@ class Settings;
 
 inline constexpr char kBackupDirSettingName[] = "BackupDir";
 
+// Empty (no backup) when there is no documents folder.
 std::string defaultBackupFolder(const std::string& documentsFolder);
 // The folder as set; empty means no backup is made.
 std::string backupFolder(Settings& settings, const std::string& documentsFolder);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -163,6 +165,31 @@ QDateTime toQDateTime(double oleDate) {
 
 }  // namespace
 
+std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& [description, pattern] : request.filters) filters << fromWin1252(description);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (!request.defaultName.empty()) dialog.selectFile(fromWin1252(request.defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+void QtUi::beginProgress(const std::string& label, int range) {
+    if (progress_.begin) progress_.begin(label, range);
+}
+
+void QtUi::stepProgress() {
+    if (progress_.step) progress_.step();
+}
+
+void QtUi::endProgress() {
+    if (progress_.end) progress_.end();
+}
+
 std::string QtLocale::monthAbbrev(int month) {
     if (month < 1 || month > 12) return {};
     return toWin1252(QLocale::system().monthName(month, QLocale::ShortFormat));
@@ -178,6 +205,43 @@ std::string QtLocale::formatDateTime(double oleDate) {
     const QDateTime dt = toQDateTime(oleDate);
     if (!dt.isValid()) return {};
     return toWin1252(QLocale::system().toString(dt, QLocale::ShortFormat));
+}
+
+std::string QtLocale::dateTimePattern() {
+    return widenedDateTimePattern(QLocale::system().dateTimeFormat(QLocale::ShortFormat));
+}
+
+std::string widenedDateTimePattern(const QString& shortPattern) {
+    QString out;
+    bool seconds = shortPattern.contains(QLatin1Char('s'));
+    bool quoted = false;
+    for (int i = 0; i < shortPattern.size();) {
+        const QChar c = shortPattern[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        int run = 1;
+        while (!quoted && i + run < shortPattern.size() && shortPattern[i + run] == c) ++run;
+        if (quoted) {
+            out += c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+        } else if (c == QLatin1Char('y')) {
+            out += QStringLiteral("yyyy");
+        } else if (c == QLatin1Char('t')) {
+            // no time zone in the texts of a file
+        } else if (c == QLatin1Char('m') && !seconds) {
+            out += QString(run, c) + QStringLiteral(":ss");
+            seconds = true;
+        } else if (c.isSpace()) {
+            out += QString(run, QLatin1Char(' '));  // narrow and no-break spaces too
+        } else {
+            out += QString(run, c);
+        }
+        i += run;
+    }
+    return toWin1252(out.trimmed());
 }
 
 double QtClock::now() {

@@ -24,12 +24,23 @@ public:
     bool editQwlScores(SubtestScores& scores, int& qwlType) override;
     bool chooseVersion(const VersionCatalog& catalog, int& index) override;
     void refreshAllViews() override;
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    void beginProgress(const std::string& label, int range) override;
+    void stepProgress() override;
+    void endProgress() override;
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
+    // And the status-bar progress display.
+    struct ProgressHandlers {
+        std::function<void(const std::string&, int)> begin;
+        std::function<void()> step, end;
+    };
+    void setProgressHandlers(ProgressHandlers handlers) { progress_ = std::move(handlers); }
 
 private:
     std::function<void()> refresh_;
+    ProgressHandlers progress_;
 };
 
 // Per-user values in the user scope, "BackupDir" in the system scope, both
@@ -48,7 +59,11 @@ public:
     std::string monthAbbrev(int month) override;
     std::string formatDate(double oleDate) override;
     std::string formatDateTime(double oleDate) override;
+    std::string dateTimePattern() override;
 };
+
+// The toolkit's short date-time pattern with a four-digit year and seconds.
+std::string widenedDateTimePattern(const QString& shortPattern);
 
 class QtClock final : public Clock {
 public:
