@@ -50,7 +50,7 @@ public:
 
 protected:
     int itemCount() const;
-    std::string expectedAnswer(int item) const;
+    const std::string& expectedAnswer(int item) const;
     std::string title() const;
     int runDialog();
 

@@ -178,9 +178,13 @@ double DelayedRecognitionSection::consistency() {
 }
 
 double DelayedRecognitionSection::consistencyWith(const std::vector<unsigned char>& ir) {
+    return consistencyWith(ir.data(), ir.size());
+}
+
+double DelayedRecognitionSection::consistencyWith(const unsigned char* ir, std::size_t count) {
     if (!ensureLoaded()) return -1;
     int agreements = 0;
-    for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
+    for (std::size_t p = 0; p < responses_.size() && p < count; ++p)
         if (responses_[p] == ir[p]) ++agreements;
     return percentOf(agreements);
 }

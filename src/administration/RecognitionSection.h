@@ -94,6 +94,7 @@ public:
     double consistency();
     // The same against IR answers already read; -1 when this record is missing.
     double consistencyWith(const std::vector<unsigned char>& irResponses);
+    double consistencyWith(const unsigned char* irResponses, std::size_t count);
 
 protected:
     int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }

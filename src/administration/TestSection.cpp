@@ -152,6 +152,12 @@ bool TestSection::loadRecord(const unsigned char* record, std::size_t size) {
     return true;
 }
 
+bool TestSection::loadRecordOf(std::int32_t testId, const unsigned char* record, std::size_t size) {
+    testId_ = testId;
+    loaded_ = false;
+    return loadRecord(record, size);
+}
+
 bool TestSection::loadTimesRecord(const unsigned char* record, std::size_t size) {
     if (size < 4 || getI32(record) != testId_) return false;
     readTimes(record + 4, size - 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "administration/VersionCatalog.h"
 #include "exchange/AtomicOutput.h"
@@ -39,34 +40,42 @@ std::vector<std::string> patientFields(const PatientRecord& p, Locale& locale) {
             guardText(p.CategoryText()),  guardText(p.SubcategoryText()), guardText(p.specifyText)};
 }
 
+void fillTestFields(std::vector<std::string>& f, const TestRecord& test, const LineScores& s,
+                    const std::string& dateTime, const std::string& versionName, bool csv) {
+    const std::size_t count = s.visual ? 2 + 8 + 8 : 2 + 6;
+    f.resize(count);
+    for (std::string& field : f) field.clear();
+    f[0] = dateTime;
+    f[1] = guardText(versionName);
+    std::size_t at = 2;
+    auto score = [&](double v) { appendOneDecimal(f[at++], v); };
+    const int done = test.sectionsCompleted;
+    if (!s.visual) {
+        if (done > 0) score(s.scores[0]);
+        if (done > 1) {
+            score(s.scores[1]);
+            score(s.scores[2]);
+        }
+        if (done > 2) score(s.scores[3]);
+        if (done > 3) score(s.scores[4]);
+        if (done > 4) f[at++] = effortText(s.effort);
+        return;
+    }
+    if (done > 0) score(s.scores[0]);
+    if (done > 1)
+        for (std::size_t i = 1; i <= 4; ++i) score(s.scores[i]);
+    if (done > 2) score(s.scores[5]);
+    if (done > 3) score(s.scores[6]);
+    if (done > 4) f[at++] = effortText(s.effort);
+    at = 2 + 8;
+    for (double t : s.times) f[at++] = timeText(t, csv);
+}
+
 std::vector<std::string> testFields(const TestRecord& test, const LineScores& s,
                                     const std::string& dateTime, const std::string& versionName,
                                     bool csv) {
     std::vector<std::string> f;
-    f.reserve(28);
-    f.push_back(dateTime);
-    f.push_back(guardText(versionName));
-    const int done = test.sectionsCompleted;
-    if (!s.visual) {
-        if (done > 0) f.push_back(oneDecimal(s.scores[0]));
-        if (done > 1) {
-            f.push_back(oneDecimal(s.scores[1]));
-            f.push_back(oneDecimal(s.scores[2]));
-        }
-        if (done > 2) f.push_back(oneDecimal(s.scores[3]));
-        if (done > 3) f.push_back(oneDecimal(s.scores[4]));
-        if (done > 4) f.push_back(effortText(s.effort));
-        f.resize(2 + 6);
-        return f;
-    }
-    if (done > 0) f.push_back(oneDecimal(s.scores[0]));
-    if (done > 1)
-        for (int i = 1; i <= 4; ++i) f.push_back(oneDecimal(s.scores[static_cast<std::size_t>(i)]));
-    if (done > 2) f.push_back(oneDecimal(s.scores[5]));
-    if (done > 3) f.push_back(oneDecimal(s.scores[6]));
-    if (done > 4) f.push_back(effortText(s.effort));
-    f.resize(2 + 8);
-    for (double t : s.times) f.push_back(timeText(t, csv));
+    fillTestFields(f, test, s, dateTime, versionName, csv);
     return f;
 }
 
@@ -81,10 +90,12 @@ void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput
     // Every test first, so each result file is read once for all of them.
     std::vector<TestRecord> tests;
     std::vector<std::size_t> firstTest(patients.size() + 1, 0);
+    document.testCache().refresh();
     for (std::size_t p = 0; p < patients.size(); ++p) {
         firstTest[p] = tests.size();
         if (patients[p].deleted != 0) continue;
-        patients[p].RefreshTests();
+        // The cache was refreshed once above: each patient's list as of now.
+        patients[p].tests = document.testCache().testsOf(patients[p].patientId);
         tests.insert(tests.end(), patients[p].tests.begin(), patients[p].tests.end());
     }
     firstTest[patients.size()] = tests.size();
@@ -94,19 +105,36 @@ void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput
     out.write(csv ? csvHeader() : fixedHeader());
     out.write(kLineEnd);
     const std::vector<std::string> noTest(kTestFieldsInHeader);
+    std::map<std::int32_t, std::string> names;
+    auto nameOf = [&](std::int32_t id) -> const std::string& {
+        auto it = names.find(id);
+        if (it == names.end()) it = names.emplace(id, catalog.nameOfId(id)).first;
+        return it->second;
+    };
+    std::string line;
+    std::vector<std::string> fields;
     for (std::size_t p = 0; p < patients.size(); ++p) {
         if (patients[p].deleted == 0) {
             const std::vector<std::string> patient = patientFields(patients[p], locale);
+            // The patient part once for all the patient's lines.
+            std::string prefix;
+            if (csv) appendCsvFields(prefix, patient, false);
             bool any = false;
             for (std::size_t t = firstTest[p]; t < firstTest[p + 1]; ++t) {
                 // A test that cannot be scored is kept by the full backup only.
                 if (!scores[t].scorable) continue;
                 any = true;
-                const auto test = testFields(
-                    tests[t], scores[t], formatDateTimePattern(pattern, tests[t].administered.value()),
-                    catalog.nameOfId(tests[t].versionId), csv);
-                out.write(csv ? csvLine(patient, test) : fixedLine(patient, test));
-                out.write(kLineEnd);
+                fillTestFields(fields, tests[t], scores[t],
+                               formatDateTimePattern(pattern, tests[t].administered.value()),
+                               nameOf(tests[t].versionId), csv);
+                if (csv) {
+                    line = prefix;
+                    appendCsvFields(line, fields, true);
+                } else {
+                    line = fixedLine(patient, fields);
+                }
+                line += kLineEnd;
+                out.write(line);
             }
             if (!any) {
                 out.write(csv ? csvLine(patient, noTest) : fixedLine(patient, noTest));

@@ -1,6 +1,8 @@
 #include "exchange/ExportText.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 namespace torv {
@@ -12,13 +14,19 @@ const char* const kHeaderWords[kHeaderFields] = {
     "Subcategory",    "Specify Other", "Test Date/Time", "Test Type", "IR", "DR", "CNS", "PA",
     "FR",             "Effort?"};
 
+void appendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t q; (q = text.find('"', from)) != std::string::npos; from = q + 1)
+        out.append(text, from, q + 1 - from) += '"';
+    out.append(text, from, std::string::npos);
+    out += '"';
+}
+
 std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
+    std::string out;
+    appendQuoted(out, text);
+    return out;
 }
 
 // printf's "%-Ns" (and "%-N.Ns" when `cut`).
@@ -88,12 +96,36 @@ std::string unguardText(const std::string& text) {
     return !text.empty() && text[0] == '\'' ? text.substr(1) : text;
 }
 
+void appendOneDecimal(std::string& out, double value) {
+    // Scores take few distinct values (counts over a list's length): the
+    // text of each exact value is made once and then reused.
+    struct Entry {
+        std::uint64_t bits = 0;
+        bool used = false;
+        char text[32];
+        std::size_t length = 0;
+    };
+    thread_local Entry cache[256];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& e = cache[(bits ^ (bits >> 29) ^ (bits >> 47)) & 255];
+    if (!e.used || e.bits != bits) {
+        const auto result = std::to_chars(e.text, e.text + sizeof e.text, value, std::chars_format::fixed, 1);
+        if (result.ec != std::errc()) {
+            out += "0.0";
+            return;
+        }
+        e.length = static_cast<std::size_t>(result.ptr - e.text);
+        e.bits = bits;
+        e.used = true;
+    }
+    out.append(e.text, e.length);
+}
+
 std::string oneDecimal(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (result.ec != std::errc()) return "0.0";
-    return std::string(buffer, result.ptr);
+    std::string out;
+    appendOneDecimal(out, value);
+    return out;
 }
 
 std::string timeText(double seconds, bool csv) {
@@ -111,9 +143,17 @@ std::string csvLine(const std::vector<std::string>& patient, const std::vector<s
         for (const std::string& field : *part) {
             if (!first) line += ',';
             first = false;
-            line += quoted(field);
+            appendQuoted(line, field);
         }
     return line;
+}
+
+void appendCsvFields(std::string& out, const std::vector<std::string>& fields, bool leadingComma) {
+    for (const std::string& field : fields) {
+        if (leadingComma) out += ',';
+        leadingComma = true;
+        appendQuoted(out, field);
+    }
 }
 
 std::string fixedLine(const std::vector<std::string>& patient, const std::vector<std::string>& test) {

@@ -26,6 +26,7 @@ std::string unguardText(const std::string& text);
 
 // "%.1f" in the C locale.
 std::string oneDecimal(double value);
+void appendOneDecimal(std::string& out, double value);
 // A mean response time: "%.1f" from 0.1 on, else "Not recorded" ("NR" fixed-width).
 std::string timeText(double seconds, bool csv);
 // The effort answer: "Yes" for 1, "No" for another non-zero value, "" for 0.
@@ -34,6 +35,9 @@ std::string effortText(int answer);
 // One line without its end. `patient`: the eight patient texts (guarded);
 // `test`: date/time, version name (guarded), then scores, answers and times.
 std::string csvLine(const std::vector<std::string>& patient, const std::vector<std::string>& test);
+// The quoted, comma-separated form of `fields` appended to `out` (a comma
+// before each field when `leadingComma`).
+void appendCsvFields(std::string& out, const std::vector<std::string>& fields, bool leadingComma);
 std::string fixedLine(const std::vector<std::string>& patient, const std::vector<std::string>& test);
 
 // Fields of a comma-separated line: quoted fields with doubled quotes inside

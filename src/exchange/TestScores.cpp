@@ -1,6 +1,10 @@
 #include "exchange/TestScores.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -19,15 +23,17 @@ constexpr std::int64_t kBlockBytes = 1 << 20;
 }  // namespace
 
 struct ResultFileScan::Impl {
+    explicit Impl(std::vector<unsigned char>& b) : buffer(b) {}
     LockedFile file;
     bool open = false;
-    std::vector<unsigned char> buffer;
+    std::vector<unsigned char>& buffer;
     std::int64_t start = 0;  // file offset of buffer[0]
     std::int64_t end = 0;    // file offset past the bytes read
 };
 
-ResultFileScan::ResultFileScan(const Env& env, const std::string& suffix, int recordSize)
-    : impl_(new Impl), size_(recordSize) {
+ResultFileScan::ResultFileScan(const Env& env, const std::string& suffix, int recordSize,
+                               std::vector<unsigned char>& buffer)
+    : impl_(new Impl(buffer)), size_(recordSize) {
     const std::string path = dataFilePath(env, suffix);
     if (fileExists(path))
         impl_->open = OpenWithRetry(impl_->file, path, OpenMode::ReadDenyWrite, env.ui);
@@ -43,8 +49,8 @@ const unsigned char* ResultFileScan::record(std::int32_t testId) {
     const std::int64_t offset = static_cast<std::int64_t>(testId) * size_;
     if (offset < impl_->start || offset + size_ > impl_->end) {
         const std::int64_t want = std::max<std::int64_t>(kBlockBytes / size_, 1) * size_;
-        impl_->buffer.resize(static_cast<std::size_t>(want));
-        const std::int64_t got = impl_->file.readUpTo(offset, impl_->buffer.data(), impl_->buffer.size());
+        if (impl_->buffer.size() < static_cast<std::size_t>(want)) impl_->buffer.resize(static_cast<std::size_t>(want));
+        const std::int64_t got = impl_->file.readUpTo(offset, impl_->buffer.data(), static_cast<std::size_t>(want));
         impl_->start = offset;
         impl_->end = offset + std::max<std::int64_t>(got, 0);
         if (offset + size_ > impl_->end) return nullptr;
@@ -54,11 +60,28 @@ const unsigned char* ResultFileScan::record(std::int32_t testId) {
 
 namespace {
 
-// Loads `section` from the scan; false when the file holds no record of it.
-bool take(TestSection& section, ResultFileScan& scan) {
-    const unsigned char* r = scan.record(section.testId());
-    return r && section.loadRecord(r, static_cast<std::size_t>(scan.recordSize()));
-}
+// One section object per version, loaded with each test's record in turn.
+template <class Section>
+class Sections {
+public:
+    Sections(const SectionContext& context, const char* suffix, int recordSize,
+             std::vector<unsigned char>& buffer)
+        : context_(context), scan_(context.env, suffix, recordSize, buffer) {}
+    // The section holding `t`'s record, or null when the file does not hold it.
+    Section* load(const TestRecord& t) {
+        const unsigned char* r = scan_.record(t.testId);
+        if (!r) return nullptr;
+        auto& slot = byVersion_[t.versionId];
+        if (!slot) slot = std::make_unique<Section>(context_, t.testId, t.versionId);
+        return slot->loadRecordOf(t.testId, r, static_cast<std::size_t>(scan_.recordSize())) ? slot.get()
+                                                                                            : nullptr;
+    }
+
+private:
+    const SectionContext& context_;
+    ResultFileScan scan_;
+    std::map<std::int32_t, std::unique_ptr<Section>> byVersion_;
+};
 
 }  // namespace
 
@@ -72,68 +95,75 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
                      [&](std::size_t a, std::size_t b) { return tests[a].testId < tests[b].testId; });
     const VersionCatalog* catalog = context.catalog;
     std::vector<std::size_t> verbal;
+    struct Kind {
+        bool scorable, visual, verbal;
+    };
+    std::map<std::int32_t, Kind> kinds;
     for (std::size_t i : order) {
         const TestRecord& t = tests[i];
-        LineScores& s = out[i];
-        if (!catalog || !catalog->contentOf(t.versionId)) continue;
-        s.scorable = true;
-        s.visual = isPictureVersionName(catalog->nameOfId(t.versionId));
-        // Picture versions are scored once their sections exist; until then
-        // every completed section reads as one without its record.
-        if (!s.visual && catalog->wordList(t.versionId)) verbal.push_back(i);
+        auto it = kinds.find(t.versionId);
+        if (it == kinds.end()) {
+            Kind k{catalog && catalog->contentOf(t.versionId), false, false};
+            k.visual = k.scorable && isPictureVersionName(catalog->nameOfId(t.versionId));
+            // Picture versions are scored once their sections exist; until
+            // then every completed section reads as one without its record.
+            k.verbal = k.scorable && !k.visual && catalog->wordList(t.versionId);
+            it = kinds.emplace(t.versionId, k).first;
+        }
+        out[i].scorable = it->second.scorable;
+        out[i].visual = it->second.visual;
+        if (it->second.verbal) verbal.push_back(i);
     }
+    std::vector<unsigned char> buffer;
 
     // Immediate recognition, keeping only the answers consistency needs.
-    std::vector<std::optional<std::vector<unsigned char>>> irAnswers(tests.size());
+    // 20 answers per test that goes on to DR, in one block.
+    constexpr std::size_t kAnswers = ImmediateRecognitionSection::kMaxPositions;
+    std::vector<unsigned char> irAnswers;
+    std::vector<std::uint32_t> irAt(tests.size(), UINT32_MAX);
     {
-        ResultFileScan scan(context.env, "-ir.dat", ImmediateRecognitionSection::kRecordSize);
+        Sections<ImmediateRecognitionSection> irs(context, "-ir.dat", ImmediateRecognitionSection::kRecordSize, buffer);
         for (std::size_t i : verbal) {
-            const TestRecord& t = tests[i];
-            if (t.sectionsCompleted < 1) continue;
-            ImmediateRecognitionSection ir(context, t.testId, t.versionId);
-            if (!take(ir, scan)) continue;
-            out[i].scores[0] = ir.score();
-            if (t.sectionsCompleted > 1) irAnswers[i] = ir.responses();
+            if (tests[i].sectionsCompleted < 1) continue;
+            ImmediateRecognitionSection* ir = irs.load(tests[i]);
+            if (!ir) continue;
+            out[i].scores[0] = ir->score();
+            if (tests[i].sectionsCompleted > 1) {
+                irAt[i] = static_cast<std::uint32_t>(irAnswers.size());
+                const auto& r = ir->responses();
+                irAnswers.insert(irAnswers.end(), r.begin(), r.end());
+                irAnswers.resize(irAt[i] + kAnswers, 1);
+            }
         }
     }
     {
-        ResultFileScan scan(context.env, "-dr.dat", ImmediateRecognitionSection::kRecordSize);
+        Sections<DelayedRecognitionSection> drs(context, "-dr.dat", ImmediateRecognitionSection::kRecordSize, buffer);
         for (std::size_t i : verbal) {
-            const TestRecord& t = tests[i];
-            if (t.sectionsCompleted < 2) continue;
-            DelayedRecognitionSection dr(context, t.testId, t.versionId);
-            if (!take(dr, scan)) continue;
-            out[i].scores[1] = dr.score();
-            if (irAnswers[i]) out[i].scores[2] = dr.consistencyWith(*irAnswers[i]);
-            irAnswers[i].reset();
+            if (tests[i].sectionsCompleted < 2) continue;
+            DelayedRecognitionSection* dr = drs.load(tests[i]);
+            if (!dr) continue;
+            out[i].scores[1] = dr->score();
+            if (irAt[i] != UINT32_MAX)
+                out[i].scores[2] = dr->consistencyWith(irAnswers.data() + irAt[i], dr->responses().size());
         }
     }
     {
-        ResultFileScan scan(context.env, "-pa.dat", PairedAssociatesSection::kRecordSize);
-        for (std::size_t i : verbal) {
-            const TestRecord& t = tests[i];
-            if (t.sectionsCompleted < 3) continue;
-            PairedAssociatesSection pa(context, t.testId, t.versionId);
-            if (take(pa, scan)) out[i].scores[3] = pa.score();
-        }
+        Sections<PairedAssociatesSection> pas(context, "-pa.dat", PairedAssociatesSection::kRecordSize, buffer);
+        for (std::size_t i : verbal)
+            if (tests[i].sectionsCompleted >= 3)
+                if (PairedAssociatesSection* pa = pas.load(tests[i])) out[i].scores[3] = pa->score();
     }
     {
-        ResultFileScan scan(context.env, "-fr.dat", FreeRecallSection::kRecordSize);
-        for (std::size_t i : verbal) {
-            const TestRecord& t = tests[i];
-            if (t.sectionsCompleted < 4) continue;
-            FreeRecallSection fr(context, t.testId, t.versionId);
-            if (take(fr, scan)) out[i].scores[4] = fr.score();
-        }
+        Sections<FreeRecallSection> frs(context, "-fr.dat", FreeRecallSection::kRecordSize, buffer);
+        for (std::size_t i : verbal)
+            if (tests[i].sectionsCompleted >= 4)
+                if (FreeRecallSection* fr = frs.load(tests[i])) out[i].scores[4] = fr->score();
     }
     {
-        ResultFileScan scan(context.env, "-qu.dat", EffortQuestionSection::kRecordSize);
-        for (std::size_t i : order) {
-            const TestRecord& t = tests[i];
-            if (!out[i].scorable || t.sectionsCompleted < 5) continue;
-            EffortQuestionSection qu(context, t.testId, t.versionId);
-            if (take(qu, scan)) out[i].effort = qu.answer();
-        }
+        Sections<EffortQuestionSection> qus(context, "-qu.dat", EffortQuestionSection::kRecordSize, buffer);
+        for (std::size_t i : order)
+            if (out[i].scorable && tests[i].sectionsCompleted >= 5)
+                if (EffortQuestionSection* qu = qus.load(tests[i])) out[i].effort = qu->answer();
     }
     return out;
 }

@@ -32,7 +32,9 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
 // a block at a time; records must be asked for in increasing testId order.
 class ResultFileScan {
 public:
-    ResultFileScan(const Env& env, const std::string& suffix, int recordSize);
+    // `buffer` holds the block read; one buffer serves the scans in turn.
+    ResultFileScan(const Env& env, const std::string& suffix, int recordSize,
+                   std::vector<unsigned char>& buffer);
     ~ResultFileScan();
     ResultFileScan(const ResultFileScan&) = delete;
     ResultFileScan& operator=(const ResultFileScan&) = delete;

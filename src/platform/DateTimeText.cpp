@@ -61,10 +61,27 @@ bool hasMarker(const std::vector<Token>& tokens) {
     return false;
 }
 
-std::string number(int value, int width) {
-    std::string s = std::to_string(value);
-    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
-    return s;
+// `value` (0 .. 9999) with at least `width` digits.
+void appendNumber(std::string& out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 11);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) out += digits[--n];
+}
+
+// The last pattern's tokens: an export formats every line with one pattern.
+const std::vector<Token>& tokensOf(const std::string& pattern) {
+    thread_local std::string last;
+    thread_local std::vector<Token> tokens;
+    if (tokens.empty() || pattern != last) {
+        tokens = tokenize(pattern);
+        last = pattern;
+    }
+    return tokens;
 }
 
 }  // namespace
@@ -72,24 +89,25 @@ std::string number(int value, int width) {
 std::string formatDateTimePattern(const std::string& pattern, double oleDate) {
     const auto p = OleDateTime(oleDate).parts();
     if (!p) return {};
-    const auto tokens = tokenize(pattern);
+    const auto& tokens = tokensOf(pattern);
     const bool twelve = hasMarker(tokens);
     std::string out;
     for (const Token& t : tokens) {
         const int w = t.count >= 2 ? 2 : 1;
         switch (t.letter) {
         case 0: out += t.text; break;
-        case 'd': out += number(p->day, w); break;
-        case 'M': out += number(p->month, w); break;
-        case 'y': out += t.count >= 3 ? number(p->year, 4) : number(p->year % 100, 2); break;
-        case 'h': {
-            const int h = twelve ? (p->hour % 12 == 0 ? 12 : p->hour % 12) : p->hour;
-            out += number(h, w);
+        case 'd': appendNumber(out, p->day, w); break;
+        case 'M': appendNumber(out, p->month, w); break;
+        case 'y':
+            if (t.count >= 3)
+                appendNumber(out, p->year, 4);
+            else
+                appendNumber(out, p->year % 100, 2);
             break;
-        }
-        case 'H': out += number(p->hour, w); break;
-        case 'm': out += number(p->minute, w); break;
-        case 's': out += number(p->second, w); break;
+        case 'h': appendNumber(out, twelve ? (p->hour % 12 == 0 ? 12 : p->hour % 12) : p->hour, w); break;
+        case 'H': appendNumber(out, p->hour, w); break;
+        case 'm': appendNumber(out, p->minute, w); break;
+        case 's': appendNumber(out, p->second, w); break;
         case 'A': out += p->hour < 12 ? "AM" : "PM"; break;
         }
     }

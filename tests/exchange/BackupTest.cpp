@@ -186,13 +186,16 @@ std::string entry(const std::string& name, const std::string& data, char type = 
 
 TEST(FullBackup, HostileOrForeignArchivesAreRefusedWithNothingWritten) {
     const std::string pat = std::string(12, '\0');
+    // Beside the folders the cases run in, with a name nothing else uses.
+    testing::TempDir outside;
+    const std::string escape = "../" + std::filesystem::path(outside.path()).filename().string() + "-x";
     const std::string end(1024, '\0');
     struct Case {
         const char* what;
         std::string archive;
     };
     const std::vector<Case> cases = {
-        {"a path out of the folder", entry("TORV-pat.dat", pat) + entry("../x", "evil") + end},
+        {"a path out of the folder", entry("TORV-pat.dat", pat) + entry(escape, "evil") + end},
         {"a link", entry("TORV-pat.dat", pat) + entry("TORV-ir.dat", "", '2') + end},
         {"a size past the end", entry("TORV-pat.dat", pat) + entry("TORV-ir.dat", "abc", '0', 5000) + end},
         {"a bad checksum", entry("TORV-pat.dat", pat) + entry("TORV-ir.dat", "abc", '0', -1, true) + end},
@@ -210,7 +213,7 @@ TEST(FullBackup, HostileOrForeignArchivesAreRefusedWithNothingWritten) {
         auto after = w.dir.entries();
         after.erase(std::find(after.begin(), after.end(), "in.tar"));
         EXPECT_EQ(after, before) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(w.dir.path() + "/../x")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(outside.path() + "-x")) << c.what;
     }
 }
 
