@@ -38,8 +38,6 @@ public:
         std::fprintf(stderr, "message: %s\n", text.c_str());
         return Answer::Cancel;
     }
-    bool editPatient(PatientRecord&, PatientDialogMode) override { return false; }
-    bool editQwlScores(SubtestScores&, int&) override { return false; }
     void refreshAllViews() override {}
 };
 

@@ -1,7 +1,7 @@
 #include "app/PreferencesRules.h"
 
-#include "app/SettingsNames.h"
 #include "platform/BackupFolder.h"
+#include "platform/SettingsNames.h"
 
 namespace torv {
 

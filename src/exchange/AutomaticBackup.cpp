@@ -13,6 +13,7 @@
 #include "platform/BackupFolder.h"
 #include "platform/DataFiles.h"
 #include "platform/OleDate.h"
+#include "platform/SettingsNames.h"
 #include "records/REDURAri.h"
 
 namespace torv {
@@ -43,7 +44,7 @@ bool moveReplacing(const std::string& from, const std::string& to) {
 std::string backupBaseName(double oleNow) {
     const auto p = OleDateTime(oleNow).parts();
     char text[32];
-    std::snprintf(text, sizeof text, "%s%02d%02d%02d", GetBaseName(), p ? p->year % 100 : 0,
+    std::snprintf(text, sizeof text, "%s%02d%02d%02d", kProductName, p ? p->year % 100 : 0,
                   p ? p->month : 0, p ? p->day : 0);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "exchange/AtomicOutput.h"
 #include "exchange/ExportText.h"
 #include "platform/DateTimeText.h"
+#include "platform/SettingsNames.h"
 #include "records/REDURAri.h"
 
 namespace torv {
@@ -179,7 +180,7 @@ void ExportAll(REDURAri& document, const VersionCatalog& catalog) {
     if (!ui) return;
     FileDialogRequest request;
     request.save = true;
-    request.defaultName = std::string(GetBaseName()) + " Data";
+    request.defaultName = std::string(kProductName) + " Data";
     request.defaultExtension = "csv";
     request.filters = {{"CSV Files (*.csv)", "*.csv"},
                        {"Text Files (*.txt)", "*.txt"},

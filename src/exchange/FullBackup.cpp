@@ -175,7 +175,7 @@ bool writeFullBackup(const Env& env, const std::vector<std::string>& files, Atom
     for (const std::string& name : files) {
         LockedFile file;
         const std::string path = joinPath(env.dataFolder, name);
-        if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui)) return false;
+        if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui, env.clock)) return false;
         const std::int64_t size = file.size();
         const auto stamp = fileStamp(file.path());
         if (size < 0) return false;
@@ -208,7 +208,7 @@ ImportOutcome restoreFullBackup(REDURAri& document, const std::string& path) {
         if (ui) ui->message(text, kCaption, icon, Buttons::Ok);
     };
     LockedFile archive;
-    if (!OpenWithRetry(archive, path, OpenMode::ReadDenyWrite, ui)) return ImportOutcome::Cancelled;
+    if (!OpenWithRetry(archive, path, OpenMode::ReadDenyWrite, ui, env.clock)) return ImportOutcome::Cancelled;
     std::vector<Entry> entries;
     if (!readEntries(archive, entries)) {
         say("The file does not appear to be a valid TORV backup.", Icon::Error);
@@ -223,7 +223,7 @@ ImportOutcome restoreFullBackup(REDURAri& document, const std::string& path) {
 
     // The patient file's lock keeps another copy from loading a half-restored folder.
     LockedFile guard;
-    if (!OpenWithRetry(guard, document.patientFilePath(), OpenMode::ReadWriteExclusive, ui))
+    if (!OpenWithRetry(guard, document.patientFilePath(), OpenMode::ReadWriteExclusive, ui, env.clock))
         return ImportOutcome::Cancelled;
     std::stable_partition(entries.begin(), entries.end(),
                           [](const Entry& e) { return lower(e.name) != lower(kFirstFiles[0]); });

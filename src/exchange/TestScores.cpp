@@ -34,9 +34,9 @@ struct ResultFileScan::Impl {
 ResultFileScan::ResultFileScan(const Env& env, const std::string& suffix, int recordSize,
                                std::vector<unsigned char>& buffer)
     : impl_(new Impl(buffer)), size_(recordSize) {
-    const std::string path = dataFilePath(env, suffix);
+    const std::string path = dataFilePath(env.dataFolder, suffix);
     if (fileExists(path))
-        impl_->open = OpenWithRetry(impl_->file, path, OpenMode::ReadDenyWrite, env.ui);
+        impl_->open = OpenWithRetry(impl_->file, path, OpenMode::ReadDenyWrite, env.ui, env.clock);
 }
 
 ResultFileScan::~ResultFileScan() {

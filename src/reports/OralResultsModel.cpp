@@ -182,7 +182,7 @@ void EnterOralResults(REDURAri& document, const VersionCatalog& catalog, Reports
     const OralDialogResult result =
         ui.oralResults(model, [&](const OralEntry& entry) { return document.RecordOralTest(entry); });
     if (result == OralDialogResult::FastMode && model.hasVersion())
-        document.BeginTestOfVersion(model.versionIndex(), true);
+        document.BeginTestOfVersion(catalog.idOfIndex(model.versionIndex()), true);
     if (PatientRecord* patient = document.GetCurrentPatient(); patient && env.clock)
         patient->TouchActivity(*env.clock);
     document.setPatientListChanged(true);

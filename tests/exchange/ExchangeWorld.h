@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "administration/Administration.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
@@ -80,7 +81,8 @@ struct ExchangeWorld {
         env.settings = &settings;
         catalog = std::make_unique<VersionCatalog>(dir.folder(), &settings);
         doc = std::make_unique<REDURAri>(env, catalog.get());
-        doc->setAdministration(catalog.get(), nullptr, nullptr, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(context(), ui);
+        doc->setAdministrator(administrator.get());
     }
     SectionContext context() { return {env, catalog.get(), nullptr, nullptr, nullptr}; }
 
@@ -109,6 +111,7 @@ struct ExchangeWorld {
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
     std::unique_ptr<REDURAri> doc;
+    std::unique_ptr<SectionAdministrator> administrator;
 };
 
 }  // namespace torv::testing

@@ -284,7 +284,10 @@ TEST(Import, APatientFileThatCannotBeWrittenStopsTheImportBeforeItsTest) {
     // The patient file is replaced by a folder: it can no longer be opened.
     std::filesystem::remove(w.dir.file("TORV-pat.dat"));
     std::filesystem::create_directory(w.dir.file("TORV-pat.dat"));
+    w.ui.answers = {Answer::Cancel};  // the file error question
     const ImportSummary s = importExportText(*w.doc, *w.catalog, w.dir.file("in.bak"));
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].buttons, Buttons::RetryCancel);
     EXPECT_EQ(s.stoppedAt, 2);
     EXPECT_EQ(s.imported, 0);
     EXPECT_EQ(w.dir.read("TORV-tst.dat").size() <= 4, true);  // no test of a patient who does not exist

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "administration/RecognitionSection.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
@@ -198,7 +199,9 @@ struct CommandWorld : Folder {
         env.clock = &clock;
         env.locale = &locale;
         doc = std::make_unique<REDURAri>(env, &catalog);
-        doc->setAdministration(&catalog, &screens, nullptr, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(
+            SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
+        doc->setAdministrator(administrator.get());
         doc->setCurrentPatient(0);
     }
     testing::ScriptedUi ui;
@@ -207,6 +210,7 @@ struct CommandWorld : Folder {
     testing::ScriptedScreens screens;
     Env env;
     std::unique_ptr<REDURAri> doc;
+    std::unique_ptr<SectionAdministrator> administrator;
     FakeReportsUi reports;
 };
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/QtPorts.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtPorts.h"
+#include "platform/ui/QtText.h"
 #include "platform/OleDate.h"
 
 namespace torv::ui {
