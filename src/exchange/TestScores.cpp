@@ -105,9 +105,11 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
         if (it == kinds.end()) {
             Kind k{catalog && catalog->contentOf(t.versionId), false, false};
             k.visual = k.scorable && isPictureVersionName(catalog->nameOfId(t.versionId));
-            // Picture versions are scored once their sections exist; until
-            // then every completed section reads as one without its record.
-            k.verbal = k.scorable && !k.visual && catalog->wordList(t.versionId);
+            // The picture sections cannot be scored by this build: such a
+            // test gets no line (the full backup keeps its records), rather
+            // than a line claiming its records are missing.
+            if (k.visual) k.scorable = false;
+            k.verbal = k.scorable && catalog->wordList(t.versionId);
             it = kinds.emplace(t.versionId, k).first;
         }
         out[i].scorable = it->second.scorable;

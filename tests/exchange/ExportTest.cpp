@@ -193,3 +193,32 @@ TEST(Export, AWriteCutOffLeavesTheChosenFileAsItWas) {
 
 }  // namespace
 }  // namespace torv
+
+namespace torv {
+namespace {
+
+// The line layout of the non-verbal edition: eight score fields (VIR, VDR
+// with its three further values, VPA, VFR, effort), then eight times.
+TEST(Export, VisualLinesPadToEightScoresThenEightTimes) {
+    LineScores s;
+    s.scorable = true;
+    s.visual = true;
+    s.scores = {80, 70, 60, 50, 40, 30, 20};
+    s.times = {1.25, 0.05, 0.1, 0, 2.0, 0.09, 3.5, 0.2};
+    TestRecord t;
+    t.sectionsCompleted = 2;
+    EXPECT_EQ(testFields(t, s, "d", "English Visual", true),
+              (std::vector<std::string>{"d", "English Visual", "80.0", "70.0", "60.0", "50.0", "40.0", "",
+                                        "", "", "1.2", "Not recorded", "0.1", "Not recorded", "2.0",
+                                        "Not recorded", "3.5", "0.2"}));
+    t.sectionsCompleted = 5;
+    s.effort = 2;
+    const auto fixed = testFields(t, s, "d", "=V", false);
+    EXPECT_EQ(fixed[1], "'=V");
+    EXPECT_EQ(std::vector<std::string>(fixed.begin() + 2, fixed.begin() + 10),
+              (std::vector<std::string>{"80.0", "70.0", "60.0", "50.0", "40.0", "30.0", "20.0", "No"}));
+    EXPECT_EQ(fixed[11], "NR");
+}
+
+}  // namespace
+}  // namespace torv

@@ -297,3 +297,37 @@ TEST(Import, APatientFileThatCannotBeWrittenStopsTheImportBeforeItsTest) {
 
 }  // namespace
 }  // namespace torv
+
+namespace torv {
+namespace {
+
+// Picture versions cannot be scored or written from counts by this build:
+// their tests get no export line and their lines are refused with a reason.
+TEST(Import, PictureVersionTestsAreLeftOutAndTheirLinesRefused) {
+    PatientBytes a;
+    ExchangeWorld w({a});
+    const auto pictures = readWholeFile(std::string(TORV_TEST_CONTENT_DIR) + "/pictures.txt");
+    ASSERT_TRUE(pictures);
+    w.dir.write("pictures.txt", std::string(pictures->begin(), pictures->end()));
+    w.dir.write("wls.dat", w.dir.read("wls.dat") + "9\nEnglish Visual\npictures.txt\nNames.mnf\nE.grp\n");
+    w.open();
+    TestRecord t;
+    t.patientId = 0;
+    t.testId = w.doc->NextTestId();
+    t.versionId = 9;
+    t.sectionsCompleted = 2;
+    t.mode = 2;
+    ASSERT_TRUE(t.Save(w.env));
+    const std::string text = exportText(w);
+    EXPECT_EQ(text.find("English Visual"), std::string::npos);
+    EXPECT_NE(text.find("\"Smith\",\"Anne\""), std::string::npos);  // the patient still has a line
+
+    const ImportSummary s = importText(
+        w, kHeader + "\r\n" + kPatient + ",\"6/18/2020 2:05:09 PM\",\"English Visual\",\"50.0\",\"50.0\","
+               "\"50.0\",\"50.0\",\"50.0\",\"\",\"\",\"\",\"1.2\",\"Not recorded\",\"NR\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    ASSERT_EQ(s.skipped.size(), 1u);
+    EXPECT_NE(s.skipped[0].second.find("non-verbal"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torv
