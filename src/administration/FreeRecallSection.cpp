@@ -75,9 +75,11 @@ void FreeRecallSection::writeResults(std::vector<unsigned char>& out) const {
 }
 
 void FreeRecallSection::readResults(const unsigned char* data, std::size_t size) {
-    slots_.assign(static_cast<std::size_t>(4 * itemCount()), RecallSlot{});
-    for (std::size_t i = 0; i < slots_.size() && (i + 1) * kSlotSize <= size; ++i)
-        slots_[i] = getSlot(data + i * kSlotSize);
+    const std::size_t n = static_cast<std::size_t>(4 * itemCount());
+    slots_.resize(n);
+    std::size_t i = 0;
+    for (; i < n && (i + 1) * kSlotSize <= size; ++i) slots_[i] = getSlot(data + i * kSlotSize);
+    std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(i), slots_.end(), RecallSlot{});
 }
 
 int FreeRecallSection::runDialog() {
