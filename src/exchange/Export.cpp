@@ -42,12 +42,12 @@ std::vector<std::string> patientFields(const PatientRecord& p, Locale& locale) {
 }
 
 void fillTestFields(std::vector<std::string>& f, const TestRecord& test, const LineScores& s,
-                    const std::string& dateTime, const std::string& versionName, bool csv) {
+                    const std::string& pattern, const std::string& guardedVersionName, bool csv) {
     const std::size_t count = s.visual ? 2 + 8 + 8 : 2 + 6;
     f.resize(count);
     for (std::string& field : f) field.clear();
-    f[0] = dateTime;
-    f[1] = guardText(versionName);
+    appendDateTimePattern(f[0], pattern, test.administered.value());
+    f[1] = guardedVersionName;
     std::size_t at = 2;
     auto score = [&](double v) { appendOneDecimal(f[at++], v); };
     const int done = test.sectionsCompleted;
@@ -76,7 +76,8 @@ std::vector<std::string> testFields(const TestRecord& test, const LineScores& s,
                                     const std::string& dateTime, const std::string& versionName,
                                     bool csv) {
     std::vector<std::string> f;
-    fillTestFields(f, test, s, dateTime, versionName, csv);
+    fillTestFields(f, test, s, std::string(), guardText(versionName), csv);
+    f[0] = dateTime;  // an empty pattern wrote nothing there
     return f;
 }
 
@@ -109,7 +110,7 @@ void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput
     std::map<std::int32_t, std::string> names;
     auto nameOf = [&](std::int32_t id) -> const std::string& {
         auto it = names.find(id);
-        if (it == names.end()) it = names.emplace(id, catalog.nameOfId(id)).first;
+        if (it == names.end()) it = names.emplace(id, guardText(catalog.nameOfId(id))).first;
         return it->second;
     };
     std::string line;
@@ -125,11 +126,10 @@ void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput
                 // A test that cannot be scored is kept by the full backup only.
                 if (!scores[t].scorable) continue;
                 any = true;
-                fillTestFields(fields, tests[t], scores[t],
-                               formatDateTimePattern(pattern, tests[t].administered.value()),
-                               nameOf(tests[t].versionId), csv);
+                fillTestFields(fields, tests[t], scores[t], pattern, nameOf(tests[t].versionId), csv);
                 if (csv) {
-                    line = prefix;
+                    out.write(prefix);
+                    line.clear();
                     appendCsvFields(line, fields, true);
                 } else {
                     line = fixedLine(patient, fields);

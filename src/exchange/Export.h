@@ -22,10 +22,11 @@ std::vector<std::string> patientFields(const PatientRecord& patient, Locale& loc
 std::vector<std::string> testFields(const TestRecord& test, const LineScores& scores,
                                     const std::string& dateTime, const std::string& versionName,
                                     bool csv);
-// The same into `fields`, whose strings keep their room from line to line.
+// The same into `fields`, whose strings keep their room from line to line;
+// the date/time is made with `pattern` and the version name comes guarded.
 void fillTestFields(std::vector<std::string>& fields, const TestRecord& test,
-                    const LineScores& scores, const std::string& dateTime,
-                    const std::string& versionName, bool csv);
+                    const LineScores& scores, const std::string& pattern,
+                    const std::string& guardedVersionName, bool csv);
 
 // The header, then for every patient record in list order (deleted ones
 // skipped) one line per test (a patient without tests gets one line with

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 
 #include "administration/EffortQuestionSection.h"
@@ -60,6 +59,15 @@ const unsigned char* ResultFileScan::record(std::int32_t testId) {
 
 namespace {
 
+// A test as the passes need it, in testId order, so every pass walks its
+// data front to back as it walks the file.
+struct Item {
+    std::int32_t testId;
+    std::int32_t versionId;
+    int sections;
+    std::uint32_t index;  // into the caller's list
+};
+
 // One section object per version, loaded with each test's record in turn.
 template <class Section>
 class Sections {
@@ -68,105 +76,118 @@ public:
              std::vector<unsigned char>& buffer)
         : context_(context), scan_(context.env, suffix, recordSize, buffer) {}
     // The section holding `t`'s record, or null when the file does not hold it.
-    Section* load(const TestRecord& t) {
+    Section* load(const Item& t) {
         const unsigned char* r = scan_.record(t.testId);
         if (!r) return nullptr;
-        auto& slot = byVersion_[t.versionId];
-        if (!slot) slot = std::make_unique<Section>(context_, t.testId, t.versionId);
-        return slot->loadRecordOf(t.testId, r, static_cast<std::size_t>(scan_.recordSize())) ? slot.get()
-                                                                                            : nullptr;
+        if (!last_ || lastVersion_ != t.versionId) {
+            auto& slot = byVersion_[t.versionId];
+            if (!slot) slot = std::make_unique<Section>(context_, t.testId, t.versionId);
+            last_ = slot.get();
+            lastVersion_ = t.versionId;
+        }
+        return last_->loadRecordOf(t.testId, r, static_cast<std::size_t>(scan_.recordSize())) ? last_
+                                                                                             : nullptr;
     }
 
 private:
     const SectionContext& context_;
     ResultFileScan scan_;
     std::map<std::int32_t, std::unique_ptr<Section>> byVersion_;
+    Section* last_ = nullptr;
+    std::int32_t lastVersion_ = 0;
 };
 
 }  // namespace
 
 std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
                                    const SectionContext& context) {
-    std::vector<LineScores> out(tests.size());
-    std::vector<std::size_t> order(tests.size());
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<Item> items;
+    items.reserve(tests.size());
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        items.push_back({tests[i].testId, tests[i].versionId, tests[i].sectionsCompleted,
+                         static_cast<std::uint32_t>(i)});
     // Each file is then read front to back.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return tests[a].testId < tests[b].testId; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.testId < b.testId; });
+
+    std::vector<LineScores> scored(items.size());  // in the order of `items`
     const VersionCatalog* catalog = context.catalog;
-    std::vector<std::size_t> verbal;
+    std::vector<std::uint32_t> verbal;
     struct Kind {
         bool scorable, visual, verbal;
     };
     std::map<std::int32_t, Kind> kinds;
-    for (std::size_t i : order) {
-        const TestRecord& t = tests[i];
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const Item& t = items[k];
         auto it = kinds.find(t.versionId);
         if (it == kinds.end()) {
-            Kind k{catalog && catalog->contentOf(t.versionId), false, false};
-            k.visual = k.scorable && isPictureVersionName(catalog->nameOfId(t.versionId));
+            Kind kind{catalog && catalog->contentOf(t.versionId), false, false};
+            kind.visual = kind.scorable && isPictureVersionName(catalog->nameOfId(t.versionId));
             // The picture sections cannot be scored by this build: such a
             // test gets no line (the full backup keeps its records), rather
             // than a line claiming its records are missing.
-            if (k.visual) k.scorable = false;
-            k.verbal = k.scorable && catalog->wordList(t.versionId);
-            it = kinds.emplace(t.versionId, k).first;
+            if (kind.visual) kind.scorable = false;
+            kind.verbal = kind.scorable && catalog->wordList(t.versionId);
+            it = kinds.emplace(t.versionId, kind).first;
         }
-        out[i].scorable = it->second.scorable;
-        out[i].visual = it->second.visual;
-        if (it->second.verbal) verbal.push_back(i);
+        scored[k].scorable = it->second.scorable;
+        scored[k].visual = it->second.visual;
+        if (it->second.verbal) verbal.push_back(static_cast<std::uint32_t>(k));
     }
     std::vector<unsigned char> buffer;
 
-    // Immediate recognition, keeping only the answers consistency needs.
-    // 20 answers per test that goes on to DR, in one block.
+    // Immediate recognition, keeping only the answers consistency needs:
+    // 20 per test that goes on to DR, in one block.
     constexpr std::size_t kAnswers = ImmediateRecognitionSection::kMaxPositions;
     std::vector<unsigned char> irAnswers;
-    std::vector<std::uint32_t> irAt(tests.size(), UINT32_MAX);
+    std::vector<std::uint32_t> irAt(items.size(), UINT32_MAX);
     {
         Sections<ImmediateRecognitionSection> irs(context, "-ir.dat", ImmediateRecognitionSection::kRecordSize, buffer);
-        for (std::size_t i : verbal) {
-            if (tests[i].sectionsCompleted < 1) continue;
-            ImmediateRecognitionSection* ir = irs.load(tests[i]);
+        for (std::uint32_t k : verbal) {
+            if (items[k].sections < 1) continue;
+            ImmediateRecognitionSection* ir = irs.load(items[k]);
             if (!ir) continue;
-            out[i].scores[0] = ir->score();
-            if (tests[i].sectionsCompleted > 1) {
-                irAt[i] = static_cast<std::uint32_t>(irAnswers.size());
+            scored[k].scores[0] = ir->score();
+            if (items[k].sections > 1) {
+                irAt[k] = static_cast<std::uint32_t>(irAnswers.size());
                 const auto& r = ir->responses();
                 irAnswers.insert(irAnswers.end(), r.begin(), r.end());
-                irAnswers.resize(irAt[i] + kAnswers, 1);
+                irAnswers.resize(irAt[k] + kAnswers, 1);
             }
         }
     }
     {
         Sections<DelayedRecognitionSection> drs(context, "-dr.dat", ImmediateRecognitionSection::kRecordSize, buffer);
-        for (std::size_t i : verbal) {
-            if (tests[i].sectionsCompleted < 2) continue;
-            DelayedRecognitionSection* dr = drs.load(tests[i]);
+        for (std::uint32_t k : verbal) {
+            if (items[k].sections < 2) continue;
+            DelayedRecognitionSection* dr = drs.load(items[k]);
             if (!dr) continue;
-            out[i].scores[1] = dr->score();
-            if (irAt[i] != UINT32_MAX)
-                out[i].scores[2] = dr->consistencyWith(irAnswers.data() + irAt[i], dr->responses().size());
+            scored[k].scores[1] = dr->score();
+            if (irAt[k] != UINT32_MAX)
+                scored[k].scores[2] = dr->consistencyWith(irAnswers.data() + irAt[k], dr->responses().size());
         }
     }
     {
         Sections<PairedAssociatesSection> pas(context, "-pa.dat", PairedAssociatesSection::kRecordSize, buffer);
-        for (std::size_t i : verbal)
-            if (tests[i].sectionsCompleted >= 3)
-                if (PairedAssociatesSection* pa = pas.load(tests[i])) out[i].scores[3] = pa->score();
+        for (std::uint32_t k : verbal)
+            if (items[k].sections >= 3)
+                if (PairedAssociatesSection* pa = pas.load(items[k])) scored[k].scores[3] = pa->score();
     }
     {
         Sections<FreeRecallSection> frs(context, "-fr.dat", FreeRecallSection::kRecordSize, buffer);
-        for (std::size_t i : verbal)
-            if (tests[i].sectionsCompleted >= 4)
-                if (FreeRecallSection* fr = frs.load(tests[i])) out[i].scores[4] = fr->score();
+        for (std::uint32_t k : verbal)
+            if (items[k].sections >= 4)
+                if (FreeRecallSection* fr = frs.load(items[k])) scored[k].scores[4] = fr->score();
     }
     {
         Sections<EffortQuestionSection> qus(context, "-qu.dat", EffortQuestionSection::kRecordSize, buffer);
-        for (std::size_t i : order)
-            if (out[i].scorable && tests[i].sectionsCompleted >= 5)
-                if (EffortQuestionSection* qu = qus.load(tests[i])) out[i].effort = qu->answer();
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (scored[k].scorable && items[k].sections >= 5)
+                if (EffortQuestionSection* qu = qus.load(items[k])) scored[k].effort = qu->answer();
     }
+
+    std::vector<LineScores> out(tests.size());
+    for (std::size_t k = 0; k < items.size(); ++k) out[items[k].index] = scored[k];
     return out;
 }
 

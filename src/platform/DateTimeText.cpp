@@ -87,11 +87,16 @@ const std::vector<Token>& tokensOf(const std::string& pattern) {
 }  // namespace
 
 std::string formatDateTimePattern(const std::string& pattern, double oleDate) {
+    std::string out;
+    appendDateTimePattern(out, pattern, oleDate);
+    return out;
+}
+
+void appendDateTimePattern(std::string& out, const std::string& pattern, double oleDate) {
     const auto p = OleDateTime(oleDate).parts();
-    if (!p) return {};
+    if (!p) return;
     const auto& tokens = tokensOf(pattern);
     const bool twelve = hasMarker(tokens);
-    std::string out;
     for (const Token& t : tokens) {
         const int w = t.count >= 2 ? 2 : 1;
         switch (t.letter) {
@@ -111,7 +116,6 @@ std::string formatDateTimePattern(const std::string& pattern, double oleDate) {
         case 'A': out += p->hour < 12 ? "AM" : "PM"; break;
         }
     }
-    return out;
 }
 
 std::optional<double> parseDateTimePattern(const std::string& pattern, const std::string& text) {

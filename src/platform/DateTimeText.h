@@ -14,6 +14,8 @@ namespace torv {
 inline constexpr char kEnglishDateTimePattern[] = "M/d/yyyy h:mm:ss AP";
 
 std::string formatDateTimePattern(const std::string& pattern, double oleDate);
+// The same appended to `out`.
+void appendDateTimePattern(std::string& out, const std::string& pattern, double oleDate);
 // The OLE date of `text` read with `pattern`: every field of the pattern
 // present, a year of two digits read in 1900..1999 only when the pattern
 // asks for two; nothing when it does not read or is not a date.
