@@ -46,7 +46,7 @@ void fillTestFields(std::vector<std::string>& f, const TestRecord& test, const L
     const std::size_t count = s.visual ? 2 + 8 + 8 : 2 + 6;
     f.resize(count);
     for (std::string& field : f) field.clear();
-    appendDateTimePattern(f[0], pattern, test.administered.value());
+    appendDateTimeText(f[0], pattern, test.administered.value());
     f[1] = guardedVersionName;
     std::size_t at = 2;
     auto score = [&](double v) { appendOneDecimal(f[at++], v); };

@@ -235,8 +235,8 @@ private:
         if (!tv) return "no test version is named \"" + version + "\".";
         if (!catalog_.contentOf(tv->id)) return "the content of the test version \"" + version + "\" cannot be read.";
 
-        auto date = parseDateTimePattern(pattern_, when);
-        if (!date) date = parseDateTimePattern(kEnglishDateTimePattern, when);
+        auto date = readDateTimeText(pattern_, when);
+        if (!date) date = readDateTimeText(kEnglishDateTimePattern, when);
         if (!date) return "the test date/time \"" + when + "\" cannot be read.";
 
         TestRecord& t = out.test;

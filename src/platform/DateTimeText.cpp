@@ -86,13 +86,13 @@ const std::vector<Token>& tokensOf(const std::string& pattern) {
 
 }  // namespace
 
-std::string formatDateTimePattern(const std::string& pattern, double oleDate) {
+std::string dateTimeText(const std::string& pattern, double oleDate) {
     std::string out;
-    appendDateTimePattern(out, pattern, oleDate);
+    appendDateTimeText(out, pattern, oleDate);
     return out;
 }
 
-void appendDateTimePattern(std::string& out, const std::string& pattern, double oleDate) {
+void appendDateTimeText(std::string& out, const std::string& pattern, double oleDate) {
     const auto p = OleDateTime(oleDate).parts();
     if (!p) return;
     const auto& tokens = tokensOf(pattern);
@@ -118,7 +118,7 @@ void appendDateTimePattern(std::string& out, const std::string& pattern, double 
     }
 }
 
-std::optional<double> parseDateTimePattern(const std::string& pattern, const std::string& text) {
+std::optional<double> readDateTimeText(const std::string& pattern, const std::string& text) {
     const auto tokens = tokenize(pattern);
     int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0;
     int marker = -1;  // 0 AM, 1 PM

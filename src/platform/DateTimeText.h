@@ -13,13 +13,13 @@ namespace torv {
 // The console's form: "8/18/1954 2:05:09 PM".
 inline constexpr char kEnglishDateTimePattern[] = "M/d/yyyy h:mm:ss AP";
 
-std::string formatDateTimePattern(const std::string& pattern, double oleDate);
+std::string dateTimeText(const std::string& pattern, double oleDate);
 // The same appended to `out`.
-void appendDateTimePattern(std::string& out, const std::string& pattern, double oleDate);
+void appendDateTimeText(std::string& out, const std::string& pattern, double oleDate);
 // The OLE date of `text` read with `pattern`: every field of the pattern
 // present, a year of two digits read in 1900..1999 only when the pattern
 // asks for two; nothing when it does not read or is not a date.
-std::optional<double> parseDateTimePattern(const std::string& pattern, const std::string& text);
+std::optional<double> readDateTimeText(const std::string& pattern, const std::string& text);
 
 // "Aug 18, 1954" read back with the given twelve month abbreviations (exact
 // text); nothing when it does not read.

@@ -24,22 +24,22 @@ TEST(DateTimeText, FormsAndReadsBackToTheSecond) {
         {"d 'de' MMyyyy HH:mm:ss", "12 de 042006 14:05:09"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(formatDateTimePattern(c.pattern, k12Apr2006), c.text) << c.pattern;
-        const auto back = parseDateTimePattern(c.pattern, c.text);
+        EXPECT_EQ(dateTimeText(c.pattern, k12Apr2006), c.text) << c.pattern;
+        const auto back = readDateTimeText(c.pattern, c.text);
         ASSERT_TRUE(back) << c.pattern;
         EXPECT_NEAR(*back, k12Apr2006, 0.5 / 86400) << c.pattern;
     }
     // Midnight and noon in the twelve-hour form.
-    EXPECT_EQ(formatDateTimePattern(kEnglishDateTimePattern, OleDateTime::fromParts(2007, 1, 3).value()),
+    EXPECT_EQ(dateTimeText(kEnglishDateTimePattern, OleDateTime::fromParts(2007, 1, 3).value()),
               "1/3/2007 12:00:00 AM");
-    EXPECT_EQ(formatDateTimePattern(kEnglishDateTimePattern, OleDateTime::fromParts(2007, 1, 3, 12).value()),
+    EXPECT_EQ(dateTimeText(kEnglishDateTimePattern, OleDateTime::fromParts(2007, 1, 3, 12).value()),
               "1/3/2007 12:00:00 PM");
 }
 
 TEST(DateTimeText, RefusesWhatIsNotADateInItsPattern) {
     for (const char* text : {"4/12/06 2:05:09 PM", "4/12/2006 2:05 PM", "4/31/2006 2:05:09 PM",
                              "4/12/2006 13:05:09 PM", "4/12/2006 2:05:09", "4/12/2006 2:05:09 PMx", ""})
-        EXPECT_FALSE(parseDateTimePattern(kEnglishDateTimePattern, text)) << text;
+        EXPECT_FALSE(readDateTimeText(kEnglishDateTimePattern, text)) << text;
 }
 
 TEST(DateTimeText, DatesOfBirthInTheMonthNamesGiven) {
