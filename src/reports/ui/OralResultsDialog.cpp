@@ -18,13 +18,13 @@ namespace torv::ui {
 
 namespace {
 
-struct BoxSpec {
+struct BoxRow {
     OralBox box;
     const char* name;
     const char* id;
 };
 // Rows in the order of the sections; DRA and DRV only for picture versions.
-const BoxSpec kBoxes[] = {
+const BoxRow kBoxes[] = {
     {OralBox::IR, "IR", "1101"},   {OralBox::DR, "DR", "1102"},   {OralBox::CNS, "CNS", "1103"},
     {OralBox::DRA, "DRA", "1110"}, {OralBox::DRV, "DRV", "1111"}, {OralBox::PA, "PA", "1104"},
     {OralBox::FR, "FR", "1105"},
@@ -75,16 +75,16 @@ OralResultsDialog::OralResultsDialog(OralResultsModel& model,
     grid->addWidget(version_, 0, 1, 1, 2);
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16;
     int row = 1;
-    for (const BoxSpec& spec : kBoxes) {
-        const auto i = static_cast<std::size_t>(spec.box);
-        names_[i] = new QLabel(QString::fromLatin1(spec.name), this);
+    for (const BoxRow& entry : kBoxes) {
+        const auto i = static_cast<std::size_t>(entry.box);
+        names_[i] = new QLabel(QString::fromLatin1(entry.name), this);
         boxes_[i] = new QLineEdit(this);
-        boxes_[i]->setObjectName(QString::fromLatin1(spec.id));
+        boxes_[i]->setObjectName(QString::fromLatin1(entry.id));
         boxes_[i]->setMaxLength(2);
         boxes_[i]->setFixedWidth(boxWidth);
-        boxes_[i]->setText(fromWin1252(model_.text(spec.box)));
+        boxes_[i]->setText(fromWin1252(model_.text(entry.box)));
         maxima_[i] = new QLabel(this);
-        maxima_[i]->setObjectName(QStringLiteral("max") + QString::fromLatin1(spec.name));
+        maxima_[i]->setObjectName(QStringLiteral("max") + QString::fromLatin1(entry.name));
         names_[i]->setBuddy(boxes_[i]);
         grid->addWidget(names_[i], row, 0);
         grid->addWidget(boxes_[i], row, 1);
@@ -130,21 +130,21 @@ OralResultsDialog::OralResultsDialog(OralResultsModel& model,
 
 void OralResultsDialog::versionChosen(int index) {
     model_.setVersionIndex(index);
-    for (const BoxSpec& spec : kBoxes) {
-        const auto i = static_cast<std::size_t>(spec.box);
-        const bool shown = model_.shows(spec.box);
+    for (const BoxRow& entry : kBoxes) {
+        const auto i = static_cast<std::size_t>(entry.box);
+        const bool shown = model_.shows(entry.box);
         names_[i]->setVisible(shown);
         boxes_[i]->setVisible(shown);
         maxima_[i]->setVisible(shown);
-        maxima_[i]->setText(fromWin1252(model_.maximumLabel(spec.box)));
+        maxima_[i]->setText(fromWin1252(model_.maximumLabel(entry.box)));
     }
     ok_->setEnabled(model_.hasVersion());
     fast_->setEnabled(model_.hasVersion());
 }
 
 void OralResultsDialog::readFields() {
-    for (const BoxSpec& spec : kBoxes)
-        model_.text(spec.box) = toWin1252(boxes_[static_cast<std::size_t>(spec.box)]->text());
+    for (const BoxRow& entry : kBoxes)
+        model_.text(entry.box) = toWin1252(boxes_[static_cast<std::size_t>(entry.box)]->text());
     const QDate d = date_->date();
     model_.setDate(OleDateTime::fromParts(d.year(), d.month(), d.day()).value());
 }
