@@ -46,6 +46,13 @@ mode_t modeFor(const std::string& target) {
 
 }  // namespace
 
+std::string notRegularReason(unsigned mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    return "it is not a regular file";
+}
+
 namespace detail {
 
 mode_t currentUmask() {
@@ -76,6 +83,11 @@ std::string makeTempBeside(const std::string& target, int& fd) {
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return std::string();
     return name;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool syncFolderOf(const std::string& path) {
@@ -186,22 +198,29 @@ bool removeFile(const std::string& path) {
     return ::unlink(target.c_str()) == 0 || errno == ENOENT;
 }
 
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {
-    const int fd = ::open(resolveCase(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Read in place at the size the file has, growing only should it grow:
-    // a buffer doubled and copied along the way is several times the work.
-    struct stat st;
-    std::size_t expected = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
-    constexpr std::size_t kStep = 65536;
-    std::vector<unsigned char> data(expected + 1);  // one spare byte tells the end
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path, std::string* why) {
+    // Without blocking: a FIFO in place of a data file must not hang the open.
+    const int fd = ::open(resolveCase(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return std::nullopt;
+    }
+    // Only a regular file, and only as much as it held at the open: a device
+    // such as /dev/zero would otherwise be read until memory runs out.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why) *why = notRegularReason(st.st_mode);
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    std::vector<unsigned char> data(expected);
     std::size_t used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() + kStep);
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+    while (used < expected) {
+        const ssize_t n = ::read(fd, data.data() + used, expected - used);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (why) *why = std::strerror(errno);
             ::close(fd);
             return std::nullopt;
         }
@@ -222,6 +241,53 @@ bool copyFile(const std::string& from, const std::string& to, bool overwrite) {
     std::string temp;
     if (!detail::writeTemp(target, data->data(), data->size(), temp)) return false;
     return detail::publish(temp, target, overwrite);
+}
+
+namespace {
+
+bool entryExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(resolveCase(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string moveAside(const std::string& path) {
+    const std::string from = resolveCase(path);
+    for (int n = 1; n < 10000; ++n) {
+        const std::string to = from + "." + std::to_string(n);
+        if (entryExists(to)) continue;
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            detail::syncFolderOf(to);
+            return to;
+        }
+        if (errno != EEXIST) return std::string();
+    }
+    return std::string();
+}
+
+BackupResult keepBackup(const std::vector<unsigned char>& content, const std::string& backup) {
+    BackupResult result;
+    const std::string target = resolveCase(backup);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) {
+            const auto existing = readWholeFile(target);
+            if (existing && *existing == content) {
+                result.ok = true;  // made by an earlier run of the same step
+                return result;
+            }
+        }
+        result.movedAside = moveAside(target);
+        if (result.movedAside.empty()) return result;
+    }
+    std::string temp;
+    if (!detail::writeTemp(target, content.data(), content.size(), temp)) return result;
+    // Not over anything that appeared meanwhile: that one would be lost.
+    if (!detail::publish(temp, target, false) || !detail::isRegularFile(target)) return result;
+    const auto check = readWholeFile(target);
+    result.ok = check && *check == content;
+    return result;
 }
 
 bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data) {

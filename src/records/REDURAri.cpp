@@ -93,7 +93,23 @@ bool REDURAri::ReloadIfChanged() {
     return loadLocked(file);
 }
 
+bool REDURAri::emptyBesideData(LockedFile& file) {
+    if (file.size() >= kHeaderSize) return false;
+    // The program creates the file with its whole header and publishes every
+    // rewrite whole, so a shorter one in a folder that already holds tests or
+    // handed out numbers is damage, never a new database.
+    std::int32_t tests = 0, next = 0;
+    if (const auto t = readWholeFile(testsFilePath()); t && t->size() >= 4) tests = getI32(t->data());
+    if (const auto c = readWholeFile(counterFilePath()); c && c->size() >= 4) next = getI32(c->data());
+    return tests != 0 || next != 0;
+}
+
 bool REDURAri::loadLocked(LockedFile& file) {
+    if (emptyBesideData(file))
+        return fail("The patient data file " + file.path() + " is damaged: it holds " +
+                    std::to_string(file.size()) +
+                    " bytes, less than its header, although the folder holds tests or patient numbers. "
+                    "Nothing was changed.");
     std::int32_t count = 0, format = 0;
     // A header cut short reads as zeros: an empty file of the oldest format.
     if (!file.readI32(0, count)) count = 0;

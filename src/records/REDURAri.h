@@ -94,11 +94,16 @@ private:
     bool upgrade(LockedFile& file, std::int32_t format);
     // Header checks, upgrade and the list, all under one exclusive open.
     bool loadLocked(LockedFile& file);
+    // A patient file shorter than its header where the folder holds data.
+    bool emptyBesideData(LockedFile& file);
     bool readList(LockedFile& file, std::int32_t count);
     bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
+    // "Error: Could not update data files." naming the file and the reason.
+    bool failUpdate(const std::string& path, const std::string& reason);
+    void noteMovedAside(const std::string& name, const std::string& movedTo);
     Answer say(const std::string& text, Icon icon, Buttons buttons = Buttons::Ok);
     void refreshViews();
     void reportDamage(const std::string& text);
