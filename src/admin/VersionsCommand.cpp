@@ -51,6 +51,11 @@ int listVersions(const Arguments& args) {
     }
     VersionCatalog catalog(folder, nullptr);
     const int count = catalog.versionCount();
+    if (!catalog.readError().empty()) {
+        std::fprintf(stderr, "torv-admin: %s cannot be read: %s.\n", contentPath(folder, "wls.dat").c_str(),
+                     catalog.readError().c_str());
+        return kExitTrouble;
+    }
     if (count == 0) {
         std::printf("wls.dat lists no versions.\n");
         return kExitRefused;

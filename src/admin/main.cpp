@@ -10,6 +10,7 @@
 
 #include "admin/Commands.h"
 #include "admin/TerminalText.h"
+#include "platform/DataFiles.h"
 
 namespace torv::admin {
 
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& command : kCommands) {
-        if (name == command.name) return command.run(Arguments(argv + 2, argv + argc));
+        if (name != command.name) continue;
+        // What killed runs left behind goes first (a read-only folder keeps it).
+        torv::removeStaleTemporaries(dataFolder());
+        return command.run(Arguments(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "torv-admin: unknown command \"%s\"\n\n", name.c_str());
     usage(stderr);

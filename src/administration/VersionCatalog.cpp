@@ -79,7 +79,7 @@ VersionCatalog::~VersionCatalog() = default;
 void VersionCatalog::ensureLoaded() const {
     if (loaded_) return;
     loaded_ = true;
-    const auto data = readWholeFile(contentPath(dataFolder_, "wls.dat"));
+    const auto data = readWholeFile(contentPath(dataFolder_, "wls.dat"), &readError_);
     if (!data) return;
     const auto lines = catalogueLines(*data);
     for (std::size_t g = 0; g < lines.size(); g += 5) {

@@ -79,10 +79,17 @@ public:
     bool resolves(int versionId) const override;
     std::optional<std::string> name(int versionId) const override;
 
+    // Why "wls.dat" could not be read (it is missing, a folder, ...), or empty.
+    const std::string& readError() const {
+        ensureLoaded();
+        return readError_;
+    }
+
 private:
     void ensureLoaded() const;
 
     std::string dataFolder_;
+    mutable std::string readError_;
     Settings* settings_;
     mutable bool loaded_ = false;
     mutable std::vector<TestVersion> versions_;

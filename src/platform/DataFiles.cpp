@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "platform/FileSupport.h"
 
@@ -78,10 +80,18 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+bool lockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
 std::string makeTempBeside(const std::string& target, int& fd) {
     std::string name = target + ".tmp-XXXXXX";
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return std::string();
+    lockWhole(fd);  // held while it is written: the clean-up leaves it alone
     return name;
 }
 
@@ -288,6 +298,64 @@ BackupResult keepBackup(const std::vector<unsigned char>& content, const std::st
     const auto check = readWholeFile(target);
     result.ok = check && *check == content;
     return result;
+}
+
+namespace {
+
+// ".tmp-" or ".new-" and the six characters mkstemp puts in place of XXXXXX.
+bool isTemporaryName(const std::string& name) {
+    if (name.size() < 12) return false;
+    const std::string tag = name.substr(name.size() - 11, 5);
+    if (tag != ".tmp-" && tag != ".new-") return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> staleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds) {
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    for (const std::string& name : names) {
+        const std::string path = joinPath(folder, name);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A writer that does not lock (the password plug-in, an older copy)
+        // is still busy while its file is fresh.
+        if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < minimumAgeSeconds) continue;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool free = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+        ::close(fd);
+        if (free) found.push_back(path);
+    }
+    return found;
+}
+
+int removeStaleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds) {
+    int removed = 0;
+    for (const std::string& path : staleTemporaries(folder, minimumAgeSeconds)) {
+        // Removed under the lock, so no writer can take the file meanwhile.
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (detail::lockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev && ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data) {

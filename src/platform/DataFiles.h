@@ -52,6 +52,12 @@ struct BackupResult {
     std::string movedAside;  // where a foreign entry went, or empty
 };
 BackupResult keepBackup(const std::vector<unsigned char>& content, const std::string& backup);
+// Temporary files of our own naming ("NAME.tmp-XXXXXX", "NAME.new-XXXXXX")
+// in `folder` that a crash left behind: regular, unchanged for at least
+// `minimumAgeSeconds`, and held by no lock. The remove function deletes them
+// and says how many went.
+std::vector<std::string> staleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds = 10);
+int removeStaleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds = 10);
 // Replaces the file at `path` with `data`: temporary file in the same folder,
 // flushed, renamed over the target.
 bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace torv {
@@ -62,9 +63,21 @@ public:
     virtual ~Locale() = default;
     // Abbreviated month name of the user's locale, month 1..12.
     virtual std::string monthAbbrev(int month) = 0;
-    // The user's default short date and date-time forms (used by later views).
-    virtual std::string formatDate(double oleDate) = 0;
-    virtual std::string formatDateTime(double oleDate) = 0;
+    // The user's short date and date-time patterns, in the syntax of
+    // platform/DateTimePattern.h, and the texts its "AP" stands for.
+    virtual std::string shortDatePattern() = 0;
+    virtual std::string shortDateTimePattern() = 0;
+    virtual std::string amText() { return "AM"; }
+    virtual std::string pmText() { return "PM"; }
+
+    // One rule for every port: the user's order and separators with a
+    // four-digit year (and seconds in a date-time), read back to the second.
+    std::string formatDate(double oleDate);
+    std::string formatDateTime(double oleDate);
+    std::optional<double> parseDate(const std::string& text);
+    std::optional<double> parseDateTime(const std::string& text);
+    std::string datePattern();      // the complete patterns these use
+    std::string dateTimePattern();
 };
 
 // The ports a document and its commands work with, plus the data folder.

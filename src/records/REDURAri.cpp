@@ -48,8 +48,9 @@ bool sameRecords(LockedFile& file, std::int64_t records, const std::vector<unsig
 
 }  // namespace
 
-REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload)
-    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), preload_(std::move(preload)) {
+REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload, bool readOnly)
+    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), readOnly_(readOnly),
+      preload_(std::move(preload)) {
     cache_ = std::make_unique<TestCache>(env_, versions_);
     ReloadIfChanged();
     preload_ = PatientFilePreload{};
@@ -84,12 +85,23 @@ void REDURAri::reportDamage(const std::string& text) {
 bool REDURAri::ReloadIfChanged() {
     if (fatal_) return false;
     const std::string path = patientFilePath();
+    if (readOnly_ && !fileExists(path)) {
+        patients_.clear();
+        return true;
+    }
     EnsureFileExists(path, 3, env_.ui);  // a failure shows up as the open failing below
     const auto stamp = fileStamp(path);
     if (!stamp) return fail(kOpenFailed);
     if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return fail(kOpenFailed);
+    if (!OpenWithRetry(file, path, readOnly_ ? OpenMode::ReadDenyWrite : OpenMode::ReadWriteExclusive, env_.ui))
+        return fail(kOpenFailed);
+    std::int32_t format = 0;
+    if (readOnly_ && (!file.readI32(4, format) || (format >= 0 && format < 3))) {
+        // An upgrade is due: that one writes, under the exclusive lock.
+        file.close();
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return fail(kOpenFailed);
+    }
     return loadLocked(file);
 }
 

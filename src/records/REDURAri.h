@@ -32,8 +32,11 @@ public:
     // Loads (and if needed upgrades) the database; check fatal() afterwards.
     // A preload of the patient file stands in for decoding it when the file
     // still holds the bytes it was decoded from.
+    // A read-only document (for commands that change nothing) opens the
+    // patient file shared for reading, and exclusively only when an upgrade
+    // is due; a missing patient file is then an empty list, not a new one.
     explicit REDURAri(Env env, const VersionLookup* versions = nullptr,
-                      PatientFilePreload preload = {});
+                      PatientFilePreload preload = {}, bool readOnly = false);
     ~REDURAri();
 
     bool fatal() const { return fatal_; }
@@ -117,6 +120,7 @@ private:
     int currentPatient_ = -1;
     bool patientListChanged_ = true;
     bool fatal_ = false;
+    bool readOnly_ = false;
     std::set<std::string> reported_;
     PatientFilePreload preload_;  // used up by the first load
     const VersionCatalog* catalog_ = nullptr;

@@ -31,7 +31,11 @@ void TestCache::refresh() {
         clear();
         return;
     }
-    reread();
+    // A file that cannot be read for a reason other than another copy's lock
+    // was asked about once; it is asked about again only once it changed.
+    if (now && failedStamp_ && *now == *failedStamp_) return;
+    failedStamp_.reset();
+    if (!reread() && failure_ != OpenError::Sharing) failedStamp_ = now;
 }
 
 void TestCache::clear() {
@@ -60,7 +64,9 @@ bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
 
 bool TestCache::reread() {
     LockedFile file;
-    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
+    failure_ = file.tryOpen(path(), OpenMode::ReadDenyWrite);
+    if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
+    failure_ = OpenError::None;
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());
     const std::int64_t size = file.size();

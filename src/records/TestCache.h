@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/DataFiles.h"
+#include "platform/LockedFile.h"
 #include "platform/Ports.h"
 #include "records/TestRecord.h"
 
@@ -35,6 +36,8 @@ public:
     const Env& env() const { return env_; }
     const VersionLookup* versions() const { return versions_; }
     const std::optional<FileStamp>& stamp() const { return stamp_; }
+    // Whether the last look found the file unreadable (the reason was shown).
+    bool unreadable() const { return failedStamp_.has_value(); }
 
 private:
     TestRecord slot(std::uint32_t index) const;
@@ -69,6 +72,8 @@ private:
     std::vector<unsigned char> valid_;  // per slot of buffer_
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
+    OpenError failure_ = OpenError::None;  // of the last open
+    std::optional<FileStamp> failedStamp_;  // the file as it was when it could not be read
 };
 
 }  // namespace torv

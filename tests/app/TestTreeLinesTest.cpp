@@ -34,7 +34,7 @@ TEST(TestTreeLines, TopLineNamesDateAndVersion) {
     versions.known[1] = "English 100% Verbal";
     testing::EnglishLocale locale;
     const TestTreeLines lines = testTreeLines(test(1, true), versions, locale);
-    EXPECT_EQ(lines.text, "TORV Administered 3/9/2024 14:05, English 100% Verbal Version.");
+    EXPECT_EQ(lines.text, "TORV Administered 3/9/2024 14:05:00, English 100% Verbal Version.");
     EXPECT_EQ(lines.testId, 7);
     EXPECT_TRUE(lines.children.empty());
 }
@@ -49,9 +49,9 @@ TEST(TestTreeLines, UnreadableTestsSayTheLanguageFileFailed) {
         bool valid;
         const char* text;
     } cases[] = {
-        {"version unknown", 4, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
-        {"record not valid", 1, false, "TORV Administered 3/9/2024 14:05, English Verbal Version."},
-        {"version without content", 2, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
+        {"version unknown", 4, true, "TORV Administered 3/9/2024 14:05:00, Error! Version."},
+        {"record not valid", 1, false, "TORV Administered 3/9/2024 14:05:00, English Verbal Version."},
+        {"version without content", 2, true, "TORV Administered 3/9/2024 14:05:00, Error! Version."},
     };
     versions.known[2] = std::nullopt;
     for (const Case& c : cases) {

@@ -266,12 +266,39 @@ private slots:
         QVERIFY(clock.monotonicMs() - t0 >= 19.0);
 
         torv::ui::QtLocale locale;
-        QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), QLocale::system().monthName(8, QLocale::ShortFormat));
-        const double aug18 = torv::OleDateTime::fromParts(1954, 8, 18, 14, 5).value();
-        QCOMPARE(QString::fromStdString(locale.formatDateTime(aug18)),
-                 QLocale::system().toString(QDateTime(QDate(1954, 8, 18), QTime(14, 5)), QLocale::ShortFormat));
-        QCOMPARE(QString::fromStdString(locale.formatDate(aug18)),
-                 QLocale::system().toString(QDate(1954, 8, 18), QLocale::ShortFormat));
+        QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), QLocale().monthName(8, QLocale::ShortFormat));
+    }
+
+    // The user's date order with a four-digit year and seconds, read back to
+    // the same second; en_US's own short form has a two-digit year.
+    void dateTimeTextsKeepCenturyAndSeconds_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("en_US") << "en_US" << "3/5/2024 2:55:09 PM" << "3/5/2024";
+        QTest::newRow("de_DE") << "de_DE" << "05.03.2024 14:55:09" << "05.03.2024";
+        QTest::newRow("en_GB") << "en_GB" << "05/03/2024 14:55:09" << "05/03/2024";
+    }
+    void dateTimeTextsKeepCenturyAndSeconds() {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        torv::ui::QtLocale port;
+        const double at = torv::OleDateTime::fromParts(2024, 3, 5, 14, 55, 9).value();
+        const std::string text = port.formatDateTime(at);
+        const std::string dayText = port.formatDate(at);
+        const auto back = port.parseDateTime(text);
+        const auto dayBack = port.parseDate(dayText);
+        QLocale::setDefault(before);
+        QCOMPARE(QString::fromStdString(text), dateTime);
+        QCOMPARE(QString::fromStdString(dayText), date);
+        QVERIFY(back.has_value());
+        QVERIFY(std::abs(*back - at) < 0.5 / 86400);
+        QVERIFY(dayBack.has_value());
+        QCOMPARE(*dayBack, torv::OleDateTime::fromParts(2024, 3, 5).value());
+        if (locale == "en_US") QVERIFY(!QLocale(locale).dateTimeFormat(QLocale::ShortFormat).contains("yyyy"));
     }
 };
 

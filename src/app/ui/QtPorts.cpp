@@ -154,30 +154,36 @@ bool QtSettings::writeMachine(const std::string& name, const std::string& value)
 
 namespace {
 
-QDateTime toQDateTime(double oleDate) {
-    const auto parts = OleDateTime(oleDate).parts();
-    if (!parts) return {};
-    return QDateTime(QDate(parts->year, parts->month, parts->day),
-                     QTime(parts->hour, parts->minute, parts->second));
+// Qt's pattern letters are those of DateTimePattern.h; only the blanks some
+// locales write as no-break spaces are made plain, so that they survive the
+// Windows-1252 boundary and read back.
+std::string plainPattern(QString pattern) {
+    pattern.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    return toWin1252(pattern);
 }
 
 }  // namespace
 
 std::string QtLocale::monthAbbrev(int month) {
     if (month < 1 || month > 12) return {};
-    return toWin1252(QLocale::system().monthName(month, QLocale::ShortFormat));
+    return toWin1252(QLocale().monthName(month, QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDate(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+std::string QtLocale::shortDatePattern() { return plainPattern(QLocale().dateFormat(QLocale::ShortFormat)); }
+
+std::string QtLocale::shortDateTimePattern() {
+    return plainPattern(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDateTime(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt, QLocale::ShortFormat));
+// Locales without these texts still tell morning from afternoon.
+std::string QtLocale::amText() {
+    const std::string text = toWin1252(QLocale().amText());
+    return text.empty() ? "AM" : text;
+}
+
+std::string QtLocale::pmText() {
+    const std::string text = toWin1252(QLocale().pmText());
+    return text.empty() ? "PM" : text;
 }
 
 double QtClock::now() {

@@ -46,8 +46,10 @@ public:
 class QtLocale final : public Locale {
 public:
     std::string monthAbbrev(int month) override;
-    std::string formatDate(double oleDate) override;
-    std::string formatDateTime(double oleDate) override;
+    std::string shortDatePattern() override;
+    std::string shortDateTimePattern() override;
+    std::string amText() override;
+    std::string pmText() override;
 };
 
 class QtClock final : public Clock {

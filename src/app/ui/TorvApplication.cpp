@@ -94,6 +94,8 @@ std::optional<int> TorvApplication::startUp() {
         if (password.exec() != QDialog::Accepted) return kFailed;
     }
 
+    // Temporary files of crashed runs; a file another copy is writing is locked.
+    removeStaleTemporaries(dataFolder_);
     Env env{dataFolder_, &ui_, &settings_, &clock_, &locale_};
     if (settings_.readInt(kLockInForceSetting, 0) != 0) {
         if (const RestoreHook& restore = lockdownRestoreHook()) restore(env);
