@@ -35,6 +35,10 @@ public:
     // with the chosen version's index (already stored as "CurrentVersion").
     virtual bool chooseVersion(const VersionCatalog& catalog, int& index) { return false; }
     virtual void refreshAllViews() = 0;
+    // "The program ends": called after the message of a fatal condition, from
+    // start-up or any later command. The edge leaves its event loop with
+    // `status`; the core returns from the command at once.
+    virtual void endProgram(int status) {}
 };
 
 class Settings {

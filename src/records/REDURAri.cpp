@@ -1,6 +1,7 @@
 #include "records/REDURAri.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -71,6 +72,7 @@ Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
 bool REDURAri::fail(const std::string& text, const std::string& caption) {
     if (env_.ui) env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
     fatal_ = true;
+    if (env_.ui) env_.ui->endProgram(1);
     return false;
 }
 
@@ -218,20 +220,36 @@ std::int32_t REDURAri::NextPatientId() {
 std::int32_t REDURAri::NextTestId() {
     const std::string path = testsFilePath();
     LockedFile file;
-    if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
-        if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+    auto failed = [&](const std::string& why) {
+        numberError_ = resolveCase(path) + ": " + why;
+        return -1;
+    };
+    const OpenError first = file.tryOpen(path, OpenMode::ReadWriteExclusive);
+    if (first != OpenError::None) {
+        if (!EnsureFileExists(path, 1, env_.ui)) return failed("the file could not be created");
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui))
+            return failed(first == OpenError::Sharing      ? "another copy of the program holds it"
+                          : first == OpenError::Access     ? "access was denied"
+                          : first == OpenError::NotRegular ? "it is not a regular file"
+                                                           : "it could not be opened");
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) n = 0;
     const std::int64_t size = file.size();
-    if (size < 0) return -1;
+    if (size < 0) return failed(std::strerror(errno));
     // Slots already written past the count (a count lost to a crash) stay taken.
     const std::int64_t written = size > 4 ? (size - 4) / static_cast<std::int64_t>(TestRecord::kSize) : 0;
     const std::int64_t next = std::max<std::int64_t>({std::int64_t{n}, 0, written});
-    if (next >= INT32_MAX) return -1;
-    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return -1;
+    if (next >= INT32_MAX) return failed("it holds the most tests a file can number");
+    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return failed(std::strerror(errno));
     return static_cast<std::int32_t>(next);
+}
+
+std::int32_t REDURAri::drawTestNumber() {
+    const std::int32_t id = NextTestId();
+    if (id < 0)
+        say("Could not get a new test number (" + numberError_ + "). The test was not started.", Icon::Error);
+    return id;
 }
 
 bool REDURAri::writeRecord(LockedFile& file, int index, const PatientRecord& record) {
@@ -394,10 +412,12 @@ void REDURAri::BeginTest() {
     const std::int32_t versionId = catalog_->idOfIndex(index);
     // Refused before a number is drawn, so nothing changes.
     if (refuseUnavailableEdition(context, versionId)) return;
-    if (env_.clock) patient->TouchActivity(*env_.clock);
 
-    const std::int32_t testId = NextTestId();
-    if (testId >= 0) {
+    // Without a number nothing changes, the patient's activity included.
+    const std::int32_t testId = drawTestNumber();
+    if (testId < 0) return;
+    if (env_.clock) patient->TouchActivity(*env_.clock);
+    {
         TestRecord test;
         test.administered = OleDateTime(env_.clock ? env_.clock->now() : 0.0);
         test.patientId = patient->patientId;
@@ -447,7 +467,7 @@ bool REDURAri::RecordOralTest(const OralEntry& entry) {
     test.patientId = patient->patientId;
     // Written to the file before it joins the patient, as at Begin.
     const OralResult result = recordOralAdministration(
-        test, entry, context, [this] { return NextTestId(); },
+        test, entry, context, [this] { return drawTestNumber(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
     if (env_.clock) patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;

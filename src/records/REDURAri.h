@@ -104,6 +104,8 @@ private:
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
+    // NextTestId, or -1 after saying that the test could not be started and why.
+    std::int32_t drawTestNumber();
     // "Error: Could not update data files." naming the file and the reason.
     bool failUpdate(const std::string& path, const std::string& reason);
     void noteMovedAside(const std::string& name, const std::string& movedTo);
@@ -121,6 +123,7 @@ private:
     bool patientListChanged_ = true;
     bool fatal_ = false;
     bool readOnly_ = false;
+    std::string numberError_;  // why the last NextTestId failed
     std::set<std::string> reported_;
     PatientFilePreload preload_;  // used up by the first load
     const VersionCatalog* catalog_ = nullptr;

@@ -246,6 +246,25 @@ TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
     }
 }
 
+// No test number (the tests file cannot be written): Begin says so, names the
+// file, and changes nothing: no screen, no test, no new activity date.
+TEST(Administration, BeginWithoutATestNumberSaysWhyAndChangesNothing) {
+    World w;
+    std::filesystem::create_directory(w.dir.file("TORV-tst.dat"));
+    const double activity = w.patient().lastActivity.value();
+    w.clock.value += 3;
+    w.doc->BeginTest();
+    EXPECT_EQ(w.screens.calls.size(), 0u);
+    EXPECT_EQ(w.patient().TestCount(), 0);
+    EXPECT_EQ(w.patient().lastActivity.value(), activity);
+    // After the file error box (answered Cancel) comes the refusal.
+    const auto said = std::find_if(w.ui.messages.begin(), w.ui.messages.end(),
+                                   [](const auto& m) { return m.icon == Icon::Error; });
+    ASSERT_NE(said, w.ui.messages.end());
+    EXPECT_EQ(said->text, "Could not get a new test number (" + w.dir.file("TORV-tst.dat") +
+                              ": it is not a regular file). The test was not started.");
+}
+
 TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {
     {
         World w;

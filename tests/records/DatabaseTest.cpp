@@ -260,6 +260,28 @@ TEST(Database, Format0WithoutTestsDatKeepsTheTestsFile) {
     EXPECT_EQ(i32At(w.pat(), 4), 3);
 }
 
+// A fatal condition met by a later command ends the program, as at start-up:
+// the message once, then the end with a non-zero status.
+TEST(Database, FatalErrorsAfterStartUpEndTheProgram) {
+    World w;
+    fillNames(w, "Added");
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_TRUE(w.ui.endedWith.empty());
+    // Another copy, newer, rewrote the file in its own format.
+    std::string pat = w.pat();
+    pat[4] = 4;
+    w.dir.write("TORV-pat.dat", pat + std::string(10, 'x'));
+    doc.AddPatient();
+    EXPECT_TRUE(doc.fatal());
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, "Version incompatible with data files! Please update your software.");
+    EXPECT_EQ(w.ui.endedWith, std::vector<int>{1});
+    doc.ModifyPatient();
+    EXPECT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(i32At(w.pat(), 0), 0);
+}
+
 TEST(Database, NewerFormatIsRefused) {
     World w;
     const std::string file = patientFile(1, 4, 0, patientRecord(0));

@@ -1,6 +1,7 @@
 #include "app/ui/QtPorts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -93,6 +94,13 @@ bool QtUi::chooseVersion(const VersionCatalog& catalog, int& index) {
     if (dialog.exec() != QDialog::Accepted) return false;
     index = dialog.chosenIndex();
     return true;
+}
+
+void QtUi::endProgram(int status) {
+    // Every running event loop stops, a dialog's included; before the main
+    // loop runs, start-up sees the status and returns it.
+    endStatus_ = status;
+    QCoreApplication::exit(status);
 }
 
 void QtUi::refreshAllViews() {

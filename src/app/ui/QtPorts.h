@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Ports.h"
 
@@ -24,12 +25,16 @@ public:
     bool editQwlScores(SubtestScores& scores, int& qwlType) override;
     bool chooseVersion(const VersionCatalog& catalog, int& index) override;
     void refreshAllViews() override;
+    void endProgram(int status) override;
+    // The status endProgram asked for, or nothing.
+    std::optional<int> endStatus() const { return endStatus_; }
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
 
 private:
     std::function<void()> refresh_;
+    std::optional<int> endStatus_;
 };
 
 // Per-user values in the user scope, "BackupDir" in the system scope, both
