@@ -195,6 +195,12 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
     stamp.size = static_cast<std::int64_t>(st.st_size);
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::int64_t nowNs = static_cast<std::int64_t>(clock.tv_sec) * 1000000000LL + clock.tv_nsec;
+    const std::int64_t changedNs =
+        std::max<std::int64_t>(stamp.mtimeNs, static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec);
+    stamp.unsure = nowNs - changedNs < 1000000000LL;
     return stamp;
 }
 

@@ -31,7 +31,15 @@ struct FileStamp {
     std::int64_t size = -1;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
+    // Taken less than a second after the file's last change: a rewrite within
+    // the file system's timestamp granularity (a scheduler tick, a network
+    // client's attribute cache) could leave every field as it is.
+    bool unsure = false;
+    bool operator==(const FileStamp& o) const {
+        return mtimeNs == o.mtimeNs && size == o.size && device == o.device && inode == o.inode;
+    }
+    // Whether a file stamped `now` is certainly unchanged since this stamp.
+    bool provesUnchanged(const FileStamp& now) const { return !unsure && *this == now; }
 };
 // Stamp of the (case-resolved) path; nothing when it cannot be read.
 std::optional<FileStamp> fileStamp(const std::string& path);

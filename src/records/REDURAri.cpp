@@ -94,10 +94,16 @@ bool REDURAri::ReloadIfChanged() {
     EnsureFileExists(path, 3, env_.ui);  // a failure shows up as the open failing below
     const auto stamp = fileStamp(path);
     if (!stamp) return fail(kOpenFailed);
-    if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
+    const OpenMode mode = readOnly_ ? OpenMode::ReadDenyWrite : OpenMode::ReadWriteExclusive;
     LockedFile file;
-    if (!OpenWithRetry(file, path, readOnly_ ? OpenMode::ReadDenyWrite : OpenMode::ReadWriteExclusive, env_.ui))
-        return fail(kOpenFailed);
+    if (patientFileStamp_ && *stamp == *patientFileStamp_) {
+        if (!patientFileStamp_->unsure) return true;
+        // The stamp cannot prove it unchanged: read again, unless another copy
+        // is at work on it right now; the next command looks again then.
+        const OpenError probe = file.tryOpen(path, mode);
+        if (probe == OpenError::Sharing) return true;
+    }
+    if (!file.isOpen() && !OpenWithRetry(file, path, mode, env_.ui)) return fail(kOpenFailed);
     std::int32_t format = 0;
     if (readOnly_ && (!file.readI32(4, format) || (format >= 0 && format < 3))) {
         // An upgrade is due: that one writes, under the exclusive lock.

@@ -24,7 +24,11 @@ TestRecord TestCache::slot(std::uint32_t index) const {
 
 void TestCache::refresh() {
     const auto now = fileStamp(path());
-    if (now && stamp_ && *now == *stamp_) return;
+    bool unsure = false;
+    if (now && stamp_ && *now == *stamp_) {
+        if (!stamp_->unsure) return;
+        unsure = true;
+    }
     // A data folder without a tests file has no tests yet: that is no error
     // to ask about on every look at a patient.
     if (!now && !fileExists(path())) {
@@ -35,7 +39,7 @@ void TestCache::refresh() {
     // was asked about once; it is asked about again only once it changed.
     if (now && failedStamp_ && *now == *failedStamp_) return;
     failedStamp_.reset();
-    if (!reread() && failure_ != OpenError::Sharing) failedStamp_ = now;
+    if (!reread(unsure) && failure_ != OpenError::Sharing) failedStamp_ = now;
 }
 
 void TestCache::clear() {
@@ -62,9 +66,12 @@ bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
            (!versions_ || versions_->resolves(versionId));
 }
 
-bool TestCache::reread() {
+bool TestCache::reread(bool unsure) {
     LockedFile file;
     failure_ = file.tryOpen(path(), OpenMode::ReadDenyWrite);
+    // Only the stamp was unsure, and another copy is writing: keep what the
+    // cache holds without waiting; the next look reads again.
+    if (unsure && failure_ == OpenError::Sharing) return true;
     if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
     failure_ = OpenError::None;
     // Stamped under the lock: no writer can come between the stamp and the read.

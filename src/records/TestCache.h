@@ -41,7 +41,8 @@ public:
 
 private:
     TestRecord slot(std::uint32_t index) const;
-    bool reread();
+    // `unsure`: the file's stamp is unchanged but too recent to prove it.
+    bool reread(bool unsure = false);
     void clear();
     bool valid(const unsigned char* data, std::int64_t slot) const;
     // Index rebuilt from scratch over buffer_ and valid_.

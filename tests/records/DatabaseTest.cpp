@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -445,6 +447,47 @@ TEST(Database, QwlScoresAreSavedWithMarksCleared) {
     EXPECT_EQ(f64At(file, 12 + 220), 95.0);
     EXPECT_EQ(file[12 + 260], 1);
     EXPECT_TRUE(w.ui.messages.empty());
+}
+
+namespace {
+
+// Rewrites `name` in place with `content` (same size, same inode) and sets its
+// times back to what they were: a file system whose timestamps did not move.
+void rewriteKeepingTheStamp(const World& w, const std::string& name, const std::string& content) {
+    struct stat before;
+    ASSERT_EQ(::stat(w.dir.file(name).c_str(), &before), 0);
+    FILE* f = std::fopen(w.dir.file(name).c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, w.dir.file(name).c_str(), times, 0), 0);
+    const auto stamp = fileStamp(w.dir.file(name));
+    ASSERT_TRUE(stamp.has_value());
+    ASSERT_EQ(stamp->mtimeNs, before.st_mtim.tv_sec * 1000000000LL + before.st_mtim.tv_nsec);
+    ASSERT_EQ(stamp->inode, before.st_ino);
+}
+
+}  // namespace
+
+// Another copy's same-size rewrite in place is seen even when the stamp stays
+// equal (coarse timestamps): a stamp taken within a second of the change is
+// never trusted.
+TEST(Database, ASameSizeRewriteIsSeenWhateverTheTimestampGranularity) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Before")));
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(0, 45000, 0x81, 1)));
+    REDURAri doc(w.env());
+    ASSERT_EQ(doc.patients()[0].lastName, "Before");
+    ASSERT_EQ(doc.patients()[0].TestCount(), 1);
+    ASSERT_EQ(doc.patients()[0].GetTest(0)->sectionsCompleted, 1);
+
+    rewriteKeepingTheStamp(w, "TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Afterr")));
+    rewriteKeepingTheStamp(w, "TORV-tst.dat", Bytes().i32(1).raw(testRecord(0, 45000, 0x83, 1)));
+    ASSERT_TRUE(doc.ReloadIfChanged());
+    EXPECT_EQ(doc.patients()[0].lastName, "Afterr");
+    ASSERT_EQ(doc.patients()[0].TestCount(), 1);
+    EXPECT_EQ(doc.patients()[0].GetTest(0)->sectionsCompleted, 3);
 }
 
 TEST(Database, AnotherCopysChangesAreSeen) {
