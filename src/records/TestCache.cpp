@@ -18,7 +18,9 @@ std::string TestCache::path() const { return dataFilePath(env_, "-tst.dat"); }
 TestRecord TestCache::slot(std::uint32_t index) const {
     TestRecord t = TestRecord::decode(buffer_.data() + 4 + static_cast<std::size_t>(index) * TestRecord::kSize,
                                       static_cast<std::int32_t>(index));
-    t.valid = true;
+    // A test whose version left the catalogue stays the patient's test; it
+    // only cannot be scored (its tree item says so, reports leave it out).
+    t.valid = !versions_ || versions_->resolves(t.versionId);
     return t;
 }
 
@@ -62,8 +64,7 @@ bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
     const std::int32_t versionId = getI32(p + 13);
     std::uint64_t date;
     std::memcpy(&date, p + 4, 8);
-    return ((patientId | versionId | p[12]) != 0 || date != 0) &&  // else never written
-           (!versions_ || versions_->resolves(versionId));
+    return (patientId | versionId | p[12]) != 0 || date != 0;  // else never written
 }
 
 bool TestCache::reread(bool unsure) {

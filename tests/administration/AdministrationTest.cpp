@@ -246,6 +246,25 @@ TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
     }
 }
 
+// A test whose version was removed from the catalogue stays the patient's
+// last test: Resume says its content is missing and never continues an
+// older test instead.
+TEST(Administration, ResumeOnATestWhoseVersionWentSaysTheContentIsMissing) {
+    World w;
+    w.dir.write("TORV-tst.dat", testing::Bytes()
+                                    .i32(2)
+                                    .raw(testing::testRecord(0, 44000, 0x81, kVersion))
+                                    .raw(testing::testRecord(0, 44001, 0x82, 999)));
+    const std::string before = w.dir.read("TORV-tst.dat");
+    ASSERT_EQ(w.patient().TestCount(), 2);
+    EXPECT_FALSE(w.patient().GetTest(1)->valid);
+    w.doc->ResumeTest();
+    EXPECT_TRUE(w.screens.calls.empty());
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, "Error opening wordlist file!");
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"), before);
+}
+
 // No test number (the tests file cannot be written): Begin says so, names the
 // file, and changes nothing: no screen, no test, no new activity date.
 TEST(Administration, BeginWithoutATestNumberSaysWhyAndChangesNothing) {
