@@ -26,6 +26,7 @@ TestTreeLines testTreeLines(const TestRecord& test, const VersionLookup& version
         SectionContext context;
         context.env.dataFolder = catalog->dataFolder();
         context.catalog = catalog;
+        context.view = true;  // a line for a held file, never a wait
         lines.children = sectionTreeLines(test, context);
     }
     return lines;

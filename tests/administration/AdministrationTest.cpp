@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "administration/PairedAssociatesModel.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
+#include "platform/LockedFile.h"
 #include "app/TestTreeLines.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
@@ -205,6 +207,29 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
     w.doc->BeginTest();
     ASSERT_EQ(w.patient().TestCount(), 2);
     EXPECT_EQ(w.patient().GetTest(1)->testId, 1);
+}
+
+// A result file held by another copy: the tree says so at once, without the
+// file box and without the second's wait; the next look shows the score.
+TEST(Administration, TreeLinesOfAHeldResultFileSayBusyAtOnce) {
+    World w;
+    w.doc->BeginTest();
+    ASSERT_EQ(w.patient().TestCount(), 1);
+    TestRecord shown = *w.patient().GetTest(0);
+    ASSERT_EQ(shown.sectionsCompleted, 1);
+    const std::size_t asked = w.ui.messages.size();
+    {
+        LockedFile other;
+        ASSERT_EQ(other.tryOpen(w.dir.file("TORV-ir.dat"), OpenMode::ReadWriteExclusive), OpenError::None);
+        const auto start = std::chrono::steady_clock::now();
+        const TestTreeLines busy = testTreeLines(shown, *w.catalog, w.locale);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(busy.children, std::vector<std::string>{"Immediate Recognition (busy, try again)"});
+    }
+    EXPECT_EQ(w.ui.messages.size(), asked);
+    const TestTreeLines free = testTreeLines(shown, *w.catalog, w.locale);
+    ASSERT_EQ(free.children.size(), 1u);
+    EXPECT_EQ(free.children[0].rfind("Immediate Recognition = ", 0), 0u) << free.children[0];
 }
 
 TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
