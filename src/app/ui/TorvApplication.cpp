@@ -65,6 +65,16 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
     return true;
 }
 
+void showMainWindow(QWidget& frame) {
+    // Without a window manager nobody maximises: start at the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
+    frame.showMaximized();
+    // Nor does anybody give it the keyboard after the password dialog (a
+    // kiosk session): take it, as the end of a visit does.
+    frame.raise();
+    frame.activateWindow();
+}
+
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
@@ -123,10 +133,7 @@ std::optional<int> TorvApplication::startUp() {
     screens_ = std::make_unique<QtScreens>(dataFolder_, &ui_, &clock_,
                                            [this] { return static_cast<QWidget*>(frame_.get()); });
     document_->setAdministration(catalog_.get(), screens_.get(), lockdown_.get(), sound_.get());
-    // Without a window manager nobody maximises: start at the screen's size.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        frame_->setGeometry(screen->availableGeometry());
-    frame_->showMaximized();
+    showMainWindow(*frame_);
     frame_->update();
     help_.initialise();
     return std::nullopt;

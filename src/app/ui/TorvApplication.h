@@ -18,6 +18,8 @@ class VersionCatalog;
 class VersionLookup;
 }
 
+class QWidget;
+
 namespace torv::ui {
 
 class CMainFrame;
@@ -25,6 +27,9 @@ class StartAhead;
 class QtScreens;
 class QtSound;
 class WorkstationLockdown;
+
+// Shows the main window at the screen's size and gives it the keyboard.
+void showMainWindow(QWidget& frame);
 
 class TorvApplication {
 public:
