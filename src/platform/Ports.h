@@ -48,6 +48,8 @@ public:
     virtual int readInt(const std::string& name, int defaultValue) = 0;
     virtual bool writeInt(const std::string& name, int value) = 0;
     // Machine-wide strings ("BackupDir"); the key is never created by a write.
+    // These are paths, so they are the platform's own path text (UTF-8 bytes
+    // on Linux), not Windows-1252: converted only where a data file holds one.
     virtual bool hasMachineValue(const std::string& name) = 0;
     virtual std::string readMachine(const std::string& name, const std::string& defaultValue) = 0;
     virtual bool writeMachine(const std::string& name, const std::string& value) = 0;

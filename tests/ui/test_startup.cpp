@@ -239,16 +239,17 @@ private slots:
         QVERIFY(!settings.writeMachine(torv::kBackupDirSetting, "/somewhere"));
         QVERIFY(!QFile::exists(machineFile));
 
-        // Once the installation made it, writes land there, in 1252 both ways.
+        // Once the installation made it, writes land there, as path text both ways.
         QVERIFY(QDir().mkpath(QFileInfo(machineFile).path()));
         QFile made(machineFile);
         QVERIFY(made.open(QIODevice::WriteOnly));
         made.close();
-        QVERIFY(settings.writeMachine(torv::kBackupDirSetting, "/backup/Z\xfcrich"));
+        const std::string path = "/backup/Z\xc3\xbcrich/Stra\xc3\x9f" "e";  // UTF-8, as the file system names it
+        QVERIFY(settings.writeMachine(torv::kBackupDirSetting, path));
         QVERIFY(settings.hasMachineValue(torv::kBackupDirSetting));
-        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, ""), std::string("/backup/Z\xfcrich"));
+        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, ""), path);
         QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, "Corvel and Ostrin", "TORV");
-        QCOMPARE(machine.value("Settings/BackupDir").toString(), QString::fromUtf8("/backup/Zürich"));
+        QCOMPARE(machine.value("Settings/BackupDir").toString(), QString::fromUtf8("/backup/Zürich/Straße"));
         QFile::remove(machineFile);
     }
 

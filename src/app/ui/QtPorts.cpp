@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -147,7 +148,7 @@ std::string QtSettings::readMachine(const std::string& name, const std::string& 
     QSettings s = machineStore();
     const QVariant v = s.value(userKey(name));
     if (s.status() != QSettings::NoError || !v.isValid()) return defaultValue;
-    return toWin1252(v.toString());
+    return QFile::encodeName(v.toString()).toStdString();
 }
 
 bool QtSettings::writeMachine(const std::string& name, const std::string& value) {
@@ -155,7 +156,7 @@ bool QtSettings::writeMachine(const std::string& name, const std::string& value)
     // The machine-wide store is made by the installation; a write never
     // creates it.
     if (!QFileInfo::exists(s.fileName()) || !s.isWritable()) return false;
-    s.setValue(userKey(name), fromWin1252(value));
+    s.setValue(userKey(name), QFile::decodeName(QByteArray::fromStdString(value)));
     s.sync();
     return s.status() == QSettings::NoError;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <clocale>
@@ -32,7 +33,7 @@ std::string userDocumentsFolder() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (path.isEmpty()) return {};
     if (!QDir().mkpath(path)) return {};
-    return QDir::toNativeSeparators(path).toStdString();
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
 }
 
 TorvApplication::TorvApplication(QStringList arguments, StartAhead* ahead)
