@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,14 @@ int main(int argc, char** argv) {
     for (const Command& command : kCommands) {
         if (name != command.name) continue;
         // What killed runs left behind goes first (a read-only folder keeps it).
-        torv::removeStaleTemporaries(dataFolder());
-        return command.run(Arguments(argv + 2, argv + argc));
+        try {
+            torv::removeStaleTemporaries(dataFolder());
+            return command.run(Arguments(argv + 2, argv + argc));
+        } catch (const std::exception& e) {
+            // The last resort: a fault of ours still ends with a message and a status.
+            std::fprintf(stderr, "torv-admin: %s failed: %s\n", command.name, e.what());
+            return kExitTrouble;
+        }
     }
     std::fprintf(stderr, "torv-admin: unknown command \"%s\"\n\n", name.c_str());
     usage(stderr);
