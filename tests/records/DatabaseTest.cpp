@@ -154,6 +154,18 @@ TEST(Database, OldTestsFilesAreAlwaysConverted) {
         {"size a multiple of 17 plus the count",
          Bytes().i32(20).raw(rec).raw(oldTestRecord(4, 1, 0x81, 2)).raw(oldTestRecord(5, 2, 0x82, 3)),
          Bytes().raw(testRecord(3, 45000.5, 0x83, 1)).raw(testRecord(4, 1, 0x81, 1)).raw(testRecord(5, 2, 0x82, 1))},
+        // 17 old records: 4 + 113 * 17 = 4 + 17 * 113, and the count claims 113.
+        {"a size exactly 113 slots of 17 bytes", [&] {
+             Bytes b;
+             b.i32(113);
+             for (int i = 0; i < 17; ++i) b.raw(oldTestRecord(3, 45000.5, 0x83, 9));
+             return std::string(b);
+         }(),
+         [] {
+             Bytes b;
+             for (int i = 0; i < 17; ++i) b.raw(testRecord(3, 45000.5, 0x83, 1));
+             return std::string(b);
+         }()},
         {"a torn last record", Bytes().i32(2).raw(rec).raw(rec.substr(0, 60)), testRecord(3, 45000.5, 0x83, 1)},
         {"a count below the records", Bytes().i32(1).raw(rec).raw(rec), testRecord(3, 45000.5, 0x83, 1)},
         {"a negative count", Bytes().i32(-4).raw(rec), ""},
@@ -168,7 +180,9 @@ TEST(Database, OldTestsFilesAreAlwaysConverted) {
         ASSERT_FALSE(doc.fatal());
         EXPECT_EQ(w.dir.read("TORV-tst.dat"), c.old.substr(0, 4) + c.expected);
         EXPECT_EQ(w.dir.read("Tests.dat.bak"), c.old);
-        EXPECT_EQ(doc.patients()[0].TestCount(), c.expected.empty() ? 0 : 1);
+        int ofPatient3 = 0;  // the file's only patient
+        for (std::size_t at = 0; at + 17 <= c.expected.size(); at += 17) ofPatient3 += i32At(c.expected, at) == 3;
+        EXPECT_EQ(doc.patients()[0].TestCount(), ofPatient3);
         for (int t = 0; t < doc.patients()[0].TestCount(); ++t) EXPECT_EQ(doc.patients()[0].GetTest(t)->versionId, 1);
     }
     // The same rule for a version-1 file, whose version numbers are kept.
