@@ -33,7 +33,7 @@ const ContentList* TestSection::content() const {
 }
 
 double TestSection::monotonicMs() const {
-    return context_.env.clock ? context_.env.clock->monotonicMs() : 0.0;
+    return context_.env.clock->monotonicMs();
 }
 
 const std::string& TestSection::text(int i) const {
@@ -73,11 +73,11 @@ namespace {
 // Writes `record` at `offset` of the data file `path` without truncating it;
 // a gap before the record reads as zeros.
 bool writeRecordAt(const std::string& path, std::int64_t offset,
-                   const std::vector<unsigned char>& record, Ui* ui) {
+                   const std::vector<unsigned char>& record, const Env& env) {
     if (offset < 0) return false;
-    if (!EnsureFileExists(path, 0, ui)) return false;
+    if (!EnsureFileExists(path, 0, env.ui)) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::WriteExclusiveNoTruncate, ui)) return false;
+    if (!OpenWithRetry(file, path, OpenMode::WriteExclusiveNoTruncate, env.ui, env.clock)) return false;
     const bool ok = file.writeAt(offset, record.data(), record.size()) && file.sync();
     file.close();
     return ok;
@@ -86,14 +86,15 @@ bool writeRecordAt(const std::string& path, std::int64_t offset,
 // The record at `offset`, when the file holds it whole and it starts with `testId`.
 // A view (`busy` given) makes one attempt and sets *busy when another copy holds the file.
 bool readRecordAt(const std::string& path, std::int64_t offset, std::size_t size,
-                  std::int32_t testId, std::vector<unsigned char>& record, Ui* ui, bool* busy = nullptr) {
+                  std::int32_t testId, std::vector<unsigned char>& record, const Env& env,
+                  bool* busy = nullptr) {
     if (offset < 0 || size < 4 || !fileExists(path)) return false;
     LockedFile file;
     if (busy) {
         const OpenError error = file.tryOpen(path, OpenMode::ReadDenyWrite);
         *busy = error == OpenError::Sharing;
         if (error != OpenError::None) return false;
-    } else if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, ui)) {
+    } else if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui, env.clock)) {
         return false;
     }
     record.assign(size, 0);
@@ -112,9 +113,9 @@ bool TestSection::save() {
     writeResults(record);
     // A class's data never spills into the next test's record.
     record.resize(size, 0);
-    if (!writeRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!writeRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                        static_cast<std::int64_t>(testId_) * resultRecordSize(), record,
-                       context_.env.ui))
+                       context_.env))
         return false;
 
     if (isPictureVersion()) {
@@ -123,9 +124,9 @@ bool TestSection::save() {
         putI32(times.data(), testId_);
         writeTimes(times);
         times.resize(timesSize, 0);
-        if (!writeRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (!writeRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                            static_cast<std::int64_t>(testId_) * timesRecordSize(), times,
-                           context_.env.ui))
+                           context_.env))
             return false;
     }
     loaded_ = true;
@@ -139,10 +140,10 @@ std::string TestSection::scoreLine(const std::string& title, double score) const
 
 bool TestSection::load() {
     std::vector<unsigned char> record;
-    if (!readRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!readRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
                       static_cast<std::size_t>(resultRecordSize()), testId_, record,
-                      context_.env.ui, context_.view ? &busy_ : nullptr) ||
+                      context_.env, context_.view ? &busy_ : nullptr) ||
         record.size() < 8)
         return false;
     extraValue_ = getI32(record.data() + 4);
@@ -151,10 +152,10 @@ bool TestSection::load() {
 
     if (isPictureVersion()) {
         std::vector<unsigned char> times;
-        if (readRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (readRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                          static_cast<std::int64_t>(testId_) * timesRecordSize(),
                          static_cast<std::size_t>(timesRecordSize()), testId_, times,
-                         context_.env.ui))
+                         context_.env))
             readTimes(times.data() + 4, times.size() - 4);
     }
     return true;

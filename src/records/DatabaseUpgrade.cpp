@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
 #include "platform/Numbers.h"
+#include "records/PatientFile.h"
 #include "records/REDURAri.h"
 
 namespace torv {
@@ -92,7 +93,7 @@ bool REDURAri::ConvertTestsFile(int mode) {
         return failUpdate(resolveCase(target), std::strerror(errno));
     step("tests-written");
     // A working copy left by older versions of the program has no use any more.
-    removeFile(dataPath(std::string(GetBaseName()) + "-tst.dat.tmp"));
+    removeFile(dataFilePath(env_.dataFolder, "-tst.dat.tmp"));
     if (mode == 0 && !removeFile(source))
         return failUpdate(resolveCase(source), std::strerror(errno));
     return true;
@@ -116,8 +117,9 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
             const auto old = readWholeFile(oldPatients, &why);
             if (!old) return failUpdate(oldPatients, why);
             std::vector<unsigned char> bytes = *old;
-            if (bytes.size() < 12) bytes.resize(12, 0);
-            const std::int32_t oldFormat = getI32(bytes.data() + 4);
+            const auto header = static_cast<std::size_t>(PatientFile::kHeaderSize);
+            if (bytes.size() < header) bytes.resize(header, 0);
+            const std::int32_t oldFormat = getI32(bytes.data() + PatientFile::kFormatOffset);
             if (oldFormat > 3)
                 return fail("Version incompatible with data files! Please update your software.", "Error");
             // The original goes only after its copy is verified.
@@ -137,7 +139,7 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
                         : 0;
                 for (const LegacyResultFile& result : kLegacyResultFiles) {
                     const LegacyConversion done = convertLegacyResultFile(env_, result, maxRecords);
-                    const std::string name = resolveCase(dataPath(std::string(GetBaseName()) + result.suffix));
+                    const std::string name = resolveCase(dataFilePath(env_.dataFolder, result.suffix));
                     noteMovedAside(name + ".bak", done.movedAside);
                     if (!done.ok) return failUpdate(name, done.error);
                     if (done.skipped > 0)
@@ -149,15 +151,15 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
             }
             // Records first, header last: until the header lands the file still
             // reads as format 0 and "Patients.dat" is still there to start over.
-            if (!file.writeAt(12, bytes.data() + 12, bytes.size() - 12) ||
+            if (!file.writeAt(PatientFile::kHeaderSize, bytes.data() + header, bytes.size() - header) ||
                 !file.truncate(static_cast<std::int64_t>(bytes.size())) || !file.sync())
                 return failUpdate(file.path(), std::strerror(errno));
             step("patients-records");
-            if (!file.writeAt(0, bytes.data(), 12) || !file.sync()) return failUpdate(file.path(), std::strerror(errno));
+            if (!file.writeAt(0, bytes.data(), header) || !file.sync()) return failUpdate(file.path(), std::strerror(errno));
             step("patients-header");
             if (!removeFile(oldPatients)) return failUpdate(oldPatients, std::strerror(errno));
             step("patients-removed");
-            if (!file.readI32(4, format)) return failUpdate(file.path(), "its header cannot be read");
+            if (!file.readI32(PatientFile::kFormatOffset, format)) return failUpdate(file.path(), "its header cannot be read");
         }
     }
     if (format == 1) {
@@ -166,8 +168,8 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
     }
     if (format >= 0 && format <= 2) {
         std::int32_t count = 0, oldWord = 0;
-        if (!file.readI32(0, count)) count = 0;
-        if (!file.readI32(8, oldWord)) oldWord = 0;
+        if (!file.readI32(PatientFile::kCountOffset, count)) count = 0;
+        if (!file.readI32(PatientFile::kChangesOffset, oldWord)) oldWord = 0;
         std::int64_t next = std::max<std::int64_t>(oldWord, numberFloor(true));
         if (const auto counter = readWholeFile(counterFilePath()); counter && counter->size() >= 4)
             next = std::max<std::int64_t>(next, getI32(counter->data()));
@@ -176,9 +178,11 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
         putI32(word.data(), static_cast<std::int32_t>(next));
         if (!writeFileAtomic(counterFilePath(), word)) return failUpdate(counterFilePath(), std::strerror(errno));
         step("counter");
-        if (!file.writeI32(8, std::max(count, 0)) || !file.sync()) return failUpdate(file.path(), std::strerror(errno));
+        if (!file.writeI32(PatientFile::kChangesOffset, std::max(count, 0)) || !file.sync())
+            return failUpdate(file.path(), std::strerror(errno));
         step("change-counter");
-        if (!file.writeI32(4, 3) || !file.sync()) return failUpdate(file.path(), std::strerror(errno));
+        if (!file.writeI32(PatientFile::kFormatOffset, 3) || !file.sync())
+            return failUpdate(file.path(), std::strerror(errno));
         step("format");
     }
     return true;
@@ -187,13 +191,7 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
 std::int32_t REDURAri::numberFloor(bool scanFiles) {
     std::int64_t floor = 0;
     if (scanFiles) {
-        if (const auto content = readWholeFile(patientFilePath()); content && content->size() >= 12) {
-            const std::size_t records = (content->size() - 12) / PatientRecord::kSize;
-            // Every whole record counts, also one written past the count by a crash.
-            for (std::size_t i = 0; i < records; ++i)
-                floor = std::max<std::int64_t>(
-                    floor, static_cast<std::int64_t>(getI32(content->data() + 12 + i * PatientRecord::kSize + 216)) + 1);
-        }
+        if (const auto content = readWholeFile(patientFilePath())) floor = PatientFile::numberFloor(*content);
         if (const auto tests = readWholeFile(testsFilePath())) floor = std::max(floor, testsNumberFloor(*tests));
     } else {
         for (const PatientRecord& p : patients_) floor = std::max<std::int64_t>(floor, static_cast<std::int64_t>(p.patientId) + 1);

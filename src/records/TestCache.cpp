@@ -13,7 +13,7 @@ namespace torv {
 TestCache::TestCache(Env env, const VersionLookup* versions)
     : env_(std::move(env)), versions_(versions) {}
 
-std::string TestCache::path() const { return dataFilePath(env_, "-tst.dat"); }
+std::string TestCache::path() const { return dataFilePath(env_.dataFolder, "-tst.dat"); }
 
 TestRecord TestCache::slot(std::uint32_t index) const {
     TestRecord t = TestRecord::decode(buffer_.data() + 4 + static_cast<std::size_t>(index) * TestRecord::kSize,
@@ -73,7 +73,8 @@ bool TestCache::reread(bool unsure) {
     // Only the stamp was unsure, and another copy is writing: keep what the
     // cache holds without waiting; the next look reads again.
     if (unsure && failure_ == OpenError::Sharing) return true;
-    if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
+    if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock))
+        return false;
     failure_ = OpenError::None;
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "administration/ui/X11Lockdown.h"
-#include "app/SettingsNames.h"
+#include "administration/ui/WorkstationLockdown.h"
+#include "platform/SettingsNames.h"
 #include "support/XvfbServer.h"
 #include "app/ui/TorvApplication.h"
 

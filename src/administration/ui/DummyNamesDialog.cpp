@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "administration/DummyNames.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

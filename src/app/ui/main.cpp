@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/ui/Artwork.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"
 

@@ -1,4 +1,4 @@
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +45,7 @@ std::vector<unsigned char> convertLegacyResultContent(const std::vector<unsigned
 
 LegacyConversion convertLegacyResultFile(const Env& env, const LegacyResultFile& file, std::int64_t maxRecords) {
     LegacyConversion result;
-    const std::string path = resolveCase(env.dataFolder + "TORV" + file.suffix);
+    const std::string path = resolveCase(dataFilePath(env.dataFolder, file.suffix));
     const std::string backup = resolveCase(path + ".bak");
     if (!fileExists(path)) {
         result.ok = true;  // nothing to convert; a backup without its file is not ours
