@@ -1,6 +1,7 @@
 #include "records/TestCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <climits>
 #include <limits>
@@ -29,6 +30,9 @@ void TestCache::refresh() {
     bool unsure = false;
     if (now && stamp_ && *now == *stamp_) {
         if (!stamp_->unsure) return;
+        // Read again, but not for every patient of one pass over the list:
+        // a few milliseconds apart is as soon as another copy's next change.
+        if (std::chrono::steady_clock::now() - lastRead_ < std::chrono::milliseconds(20)) return;
         unsure = true;
     }
     // A data folder without a tests file has no tests yet: that is no error
@@ -76,6 +80,7 @@ bool TestCache::reread(bool unsure) {
     if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock))
         return false;
     failure_ = OpenError::None;
+    lastRead_ = std::chrono::steady_clock::now();
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());
     const std::int64_t size = file.size();

@@ -3,6 +3,7 @@
 // rereads the file only when the file's stamp changed since the last read.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,7 +75,8 @@ private:
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
     OpenError failure_ = OpenError::None;  // of the last open
-    std::optional<FileStamp> failedStamp_;  // the file as it was when it could not be read
+    std::optional<FileStamp> failedStamp_;
+    std::chrono::steady_clock::time_point lastRead_{};  // the file as it was when it could not be read
 };
 
 }  // namespace torv

@@ -503,6 +503,7 @@ TEST(Database, ASameSizeRewriteIsSeenWhateverTheTimestampGranularity) {
 
     rewriteKeepingTheStamp(w, "TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Afterr")));
     rewriteKeepingTheStamp(w, "TORV-tst.dat", Bytes().i32(1).raw(testRecord(0, 45000, 0x83, 1)));
+    usleep(30000);  // the next command comes a moment later, not within one pass over the list
     ASSERT_TRUE(doc.ReloadIfChanged());
     EXPECT_EQ(doc.patients()[0].lastName, "Afterr");
     ASSERT_EQ(doc.patients()[0].TestCount(), 1);
