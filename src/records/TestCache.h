@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DataFiles.h"
@@ -27,6 +28,10 @@ public:
     void refresh();
     // Copies of one patient's tests in testId order.
     std::vector<TestRecord> testsOf(std::int32_t patientId) const;
+    // How many tests testsOf() gives, without copying them.
+    std::size_t countOf(std::int32_t patientId) const;
+    // Times refresh() looked at the file (a listing of every patient looks once).
+    std::uint64_t refreshes() const { return refreshes_; }
     // A test just added: visible at once, reread with the file next time.
     void add(const TestRecord& test);
 
@@ -75,8 +80,11 @@ private:
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
     OpenError failure_ = OpenError::None;  // of the last open
-    std::optional<FileStamp> failedStamp_;
-    std::chrono::steady_clock::time_point lastRead_{};  // the file as it was when it could not be read
+    std::optional<FileStamp> failedStamp_;  // the file as it was when it could not be read
+    std::chrono::steady_clock::time_point lastRead_{};
+    std::uint64_t refreshes_ = 0;
+    // The run of byPatient_ that holds a patient's cached slots.
+    std::pair<const std::uint32_t*, const std::uint32_t*> runOf(std::int32_t patientId) const;
 };
 
 }  // namespace torv
