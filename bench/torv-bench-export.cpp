@@ -48,8 +48,8 @@ public:
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         return m >= 1 && m <= 12 ? n[m - 1] : "";
     }
-    std::string formatDate(double) override { return {}; }
-    std::string formatDateTime(double) override { return {}; }
+    std::string shortDatePattern() override { return "M/d/yyyy"; }
+    std::string shortDateTimePattern() override { return "M/d/yyyy h:mm AP"; }
 };
 
 double msSince(std::chrono::steady_clock::time_point start) {

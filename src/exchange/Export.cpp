@@ -7,7 +7,7 @@
 #include "administration/VersionCatalog.h"
 #include "exchange/AtomicOutput.h"
 #include "exchange/ExportText.h"
-#include "platform/DateTimeText.h"
+#include "platform/DateTimePattern.h"
 #include "platform/SettingsNames.h"
 #include "records/REDURAri.h"
 
@@ -16,22 +16,6 @@ namespace torv {
 namespace {
 
 constexpr char kCaption[] = "TORV";
-
-class EnglishMonths final : public Locale {
-public:
-    std::string monthAbbrev(int month) override {
-        static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        return month >= 1 && month <= 12 ? names[month - 1] : "";
-    }
-    std::string formatDate(double) override { return {}; }
-    std::string formatDateTime(double) override { return {}; }
-};
-
-Locale& localeOf(const Env& env) {
-    static EnglishMonths fallback;
-    return env.locale ? *env.locale : fallback;
-}
 
 }  // namespace
 
@@ -46,7 +30,7 @@ void fillTestFields(std::vector<std::string>& f, const TestRecord& test, const L
     const std::size_t count = s.visual ? 2 + 8 + 8 : 2 + 6;
     f.resize(count);
     for (std::string& field : f) field.clear();
-    appendDateTimeText(f[0], pattern, test.administered.value());
+    if (!pattern.empty()) f[0] = formatDateTimePattern(pattern, test.administered.value());
     f[1] = guardedVersionName;
     std::size_t at = 2;
     auto score = [&](double v) { appendOneDecimal(f[at++], v); };
@@ -84,8 +68,9 @@ std::vector<std::string> testFields(const TestRecord& test, const LineScores& s,
 void WriteExport(REDURAri& document, const VersionCatalog& catalog, AtomicOutput& out, bool csv,
                  const std::string& label, int moreSteps) {
     const Env& env = document.env();
-    Locale& locale = localeOf(env);
-    const std::string pattern = env.locale ? env.locale->dateTimePattern() : kEnglishDateTimePattern;
+    Locale& locale = *env.locale;
+    // The Locale's date-time form with AM/PM as fixed texts, as the import reads it.
+    const std::string pattern = env.locale->dateTimePattern();
     auto& patients = document.patients();
     if (env.ui) env.ui->beginProgress(label, static_cast<int>(patients.size()) + moreSteps);
 

@@ -13,7 +13,7 @@
 #include "exchange/ExportText.h"
 #include "exchange/FullBackup.h"
 #include "platform/DataFiles.h"
-#include "platform/DateTimeText.h"
+#include "platform/DateTimePattern.h"
 #include "platform/LockedFile.h"
 #include "platform/Numbers.h"
 #include "records/REDURAri.h"
@@ -26,6 +26,11 @@ namespace {
 constexpr char kCaption[] = "TORV";
 constexpr std::size_t kMaxText = 99;
 constexpr int kListedSkips = 20;
+
+// The console's form, which every file of another user's locale may hold.
+constexpr char kEnglishDateTimePattern[] = "M/d/yyyy h:mm:ss AP";
+// DateOfBirthText's form.
+constexpr char kBirthDatePattern[] = "MMM d, yyyy";
 
 const char* const kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -128,7 +133,11 @@ public:
             for (int m = 1; m <= 12; ++m) months_.push_back(locale->monthAbbrev(m));
         }
         englishMonths_.assign(kEnglishMonths, kEnglishMonths + 12);
+        userNames_.monthAbbrev = [this](int m) { return month(months_, m); };
+        englishNames_.monthAbbrev = [this](int m) { return month(englishMonths_, m); };
     }
+    LineParser(const LineParser&) = delete;
+    LineParser& operator=(const LineParser&) = delete;
 
     // Empty on success, else the reason the line is skipped.
     std::string parse(const std::string& text, ParsedLine& out) {
@@ -144,6 +153,9 @@ public:
     }
 
 private:
+    static std::string month(const std::vector<std::string>& names, int m) {
+        return m >= 1 && m <= static_cast<int>(names.size()) ? names[static_cast<std::size_t>(m - 1)] : "";
+    }
     const std::string& at(int i) const {
         static const std::string empty;
         return i < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(i)] : empty;
@@ -167,8 +179,8 @@ private:
         if (t[3] == "?") {
             p.dateOfBirth = OleDateTime(0.0);
         } else {
-            auto dob = parseMonthDayYear(t[3], months_);
-            if (!dob) dob = parseMonthDayYear(t[3], englishMonths_);
+            auto dob = parseDateTimePattern(kBirthDatePattern, t[3], userNames_);
+            if (!dob) dob = parseDateTimePattern(kBirthDatePattern, t[3], englishNames_);
             if (!dob) return "the date of birth \"" + t[3] + "\" cannot be read.";
             p.dateOfBirth = OleDateTime(*dob);
         }
@@ -235,8 +247,8 @@ private:
         if (!tv) return "no test version is named \"" + version + "\".";
         if (!catalog_.contentOf(tv->id)) return "the content of the test version \"" + version + "\" cannot be read.";
 
-        auto date = readDateTimeText(pattern_, when);
-        if (!date) date = readDateTimeText(kEnglishDateTimePattern, when);
+        auto date = parseDateTimePattern(pattern_, when);
+        if (!date) date = parseDateTimePattern(kEnglishDateTimePattern, when);
         if (!date) return "the test date/time \"" + when + "\" cannot be read.";
 
         TestRecord& t = out.test;
@@ -325,6 +337,7 @@ private:
     bool qwl_;
     std::string pattern_ = kEnglishDateTimePattern;
     std::vector<std::string> months_, englishMonths_;
+    DateTimeNames userNames_, englishNames_;
     std::vector<std::string> fields_;
 };
 

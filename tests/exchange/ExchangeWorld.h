@@ -54,6 +54,12 @@ public:
     }
 };
 
+// The US forms with the twelve-hour clock: "6/18/2020 2:05:09 PM".
+class UsLocale : public EnglishLocale {
+public:
+    std::string shortDateTimePattern() override { return "M/d/yyyy h:mm AP"; }
+};
+
 // Content files of both versions in `dir`.
 inline void writeBothVersions(const TempDir& dir) {
     writeVerbalVersion(dir, kShort, 8);
@@ -106,7 +112,7 @@ struct ExchangeWorld {
     TempDir dir;
     ProgressUi ui;
     FixedClock clock{45000.5};
-    EnglishLocale locale;
+    UsLocale locale;
     MapSettings settings;
     Env env;
     std::unique_ptr<VersionCatalog> catalog;

@@ -18,7 +18,6 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CProgressBar.h"
 #include "platform/ui/PasswordDialog.h"
-#include "platform/ui/QtPorts.h"
 #include "app/ui/TorvApplication.h"
 #include "records/REDURAri.h"
 #include "reports/OralResultsModel.h"
@@ -69,18 +68,6 @@ class ExchangeTest : public QObject {
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-
-    // The toolkit's short patterns with the century and the seconds.
-    void dateTimePatternIsWidened() {
-        QCOMPARE(torv::ui::widenedDateTimePattern(QStringLiteral("M/d/yy h:mm\u202fAP")),
-                 std::string("M/d/yyyy h:mm:ss AP"));
-        QCOMPARE(torv::ui::widenedDateTimePattern(QStringLiteral("dd.MM.yy HH:mm")),
-                 std::string("dd.MM.yyyy HH:mm:ss"));
-        QCOMPARE(torv::ui::widenedDateTimePattern(QStringLiteral("dd/MM/yyyy HH:mm")),
-                 std::string("dd/MM/yyyy HH:mm:ss"));
-        QCOMPARE(torv::ui::widenedDateTimePattern(QStringLiteral("dd/MM/yyyy HH:mm:ss t")),
-                 std::string("dd/MM/yyyy HH:mm:ss"));
-    }
 
     void oralDialogShowsTheVersionsSizesAndKeepsARefusedEntry() {
         torv::testing::TempDir dir;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Ports.h"
 
@@ -25,6 +26,9 @@ public:
     void beginProgress(const std::string& label, int range) override;
     void stepProgress() override;
     void endProgress() override;
+    void endProgram(int status) override;
+    // The status endProgram asked for, or nothing.
+    std::optional<int> endStatus() const { return endStatus_; }
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
@@ -38,6 +42,7 @@ public:
 private:
     std::function<void()> refresh_;
     ProgressHandlers progress_;
+    std::optional<int> endStatus_;
 };
 
 // Per-user values in the user scope, "BackupDir" in the system scope, both
@@ -54,13 +59,12 @@ public:
 class QtLocale final : public Locale {
 public:
     std::string monthAbbrev(int month) override;
-    std::string formatDate(double oleDate) override;
-    std::string formatDateTime(double oleDate) override;
-    std::string dateTimePattern() override;
+    std::string shortDatePattern() override;
+    std::string shortDateTimePattern() override;
+    std::string amText() override;
+    std::string pmText() override;
 };
 
-// The toolkit's short date-time pattern with a four-digit year and seconds.
-std::string widenedDateTimePattern(const QString& shortPattern);
 
 class QtClock final : public Clock {
 public:
