@@ -224,7 +224,8 @@ double trialRun(const torv::ui::ScreenEnvironment& env, const torv::WordList& li
     model.closed(torv::ui::monotonicNowMs());
     const double rt = model.responseTimes().empty() ? -1 : model.responseTimes()[0];
     if (!arrived || injectedMs < 0 || rt < 0) return NAN;
-    return openedMs + rt - injectedMs;
+    // The choice time runs from the onset the screen told.
+    return model.onsetMs() + rt - injectedMs;
 }
 
 }  // namespace
