@@ -3,6 +3,7 @@
 // the paired associates and free recall dialogs, a picture that cannot be
 // read, and a whole fast-mode test through the sections.
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -122,6 +123,47 @@ private slots:
         writePicture(folder_, "yes.png", {30, 30}, kBlue);
         writePicture(folder_, "no.png", {30, 30}, kYellow);
         writePicture(folder_, "done.png", {60, 30}, kMagenta);
+        // Pictures that cannot be read.
+        const QString images = QString::fromStdString(folder_) + "Images/";
+        {
+            QFile whole(images + "0-2.png");
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            const QByteArray bytes = whole.readAll();
+            QFile cut(images + "cut.png");
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(bytes.left(bytes.size() / 2));
+            QFile text(images + "text.png");
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a picture\n");
+        }
+        // 3000 x 3000 at four bytes a pixel is over a limit of 16 MB.
+        writePicture(folder_, QStringLiteral("huge.png"), {3000, 3000}, kBlue);
+    }
+
+    void picturesThatCannotBeReadGiveNothingToDraw_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("gone.png");
+        QTest::newRow("truncated") << QStringLiteral("cut.png");
+        QTest::newRow("not a picture") << QStringLiteral("text.png");
+        QTest::newRow("over the allocation limit") << QStringLiteral("huge.png");
+        QTest::newRow("readable") << QStringLiteral("0-2.png");
+    }
+    void picturesThatCannotBeReadGiveNothingToDraw() {
+        QFETCH(QString, name);
+        const QString images = QString::fromStdString(folder_) + "Images/";
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(16);
+        const torv::ui::LoadedPicture p =
+            torv::ui::loadPicture(folder_, name.toStdString(), {200, 100}, torv::ui::PictureMode::Fit);
+        QImageReader::setAllocationLimit(limit);
+        QCOMPARE(p.path, images + name);
+        const bool readable = name == QLatin1String("0-2.png");
+        QCOMPARE(p.ok(), readable);
+        if (readable) {
+            // 512 x 256 fitted into 200 x 100, decoded at that size.
+            QCOMPARE(p.image.size(), QSize(200, 100));
+            QCOMPARE(p.rect, QRect(0, 0, 200, 100));
+        }
     }
 
     // Row data of the word screen's input rows, played on the picture screen.
