@@ -5,7 +5,9 @@
 
 namespace torv::ui {
 
-PictureArea::PictureArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PictureArea::setPicture(const LoadedPicture* picture) {
     if (picture == picture_) return;
@@ -15,8 +17,10 @@ void PictureArea::setPicture(const LoadedPicture* picture) {
 
 void PictureArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (picture_) drawPicture(p, rect(), *picture_);
-    else p.fillRect(rect(), Qt::white);
+    if (picture_)
+        drawPicture(p, rect(), *picture_);
+    else
+        p.fillRect(rect(), Qt::white);
 }
 
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}

@@ -1,8 +1,8 @@
 #include "administration/ui/PresentationScreen.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <thread>
