@@ -324,6 +324,65 @@ private slots:
         QVERIFY(centres[3] != kYellow);
     }
 
+    void presentationShowsTheCursorOnEveryWayOut() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        const torv::PictureList list = pictureList(2);
+        screens.beginSection(list);
+        {
+            // A cancelled prompt goes on (the cursor hidden again), the right
+            // password breaks off.
+            torv::PresentationModel model({"0-0.png", "1-0.png"}, 5000, "Administrator password:");
+            ModalDriver driver;
+            bool shownDuringPrompt = false, hiddenAfterCancel = false;
+            driver.onDialog<torv::ui::ScreenPasswordDialog>([&](torv::ui::ScreenPasswordDialog* d) {
+                shownDuringPrompt = QApplication::overrideCursor() == nullptr;
+                shelltest::clickButton(d, QStringLiteral("Cancel"));
+            });
+            answerPassword(driver);
+            driveNextScreen(screens, [&](QWidget* screen) {
+                QVERIFY(QTest::qWaitForWindowExposed(screen));
+                sendKey(screen, QEvent::KeyPress, Qt::Key_Escape, 9, 0xff1b);
+                hiddenAfterCancel = QApplication::overrideCursor() &&
+                                    QApplication::overrideCursor()->shape() == Qt::BlankCursor;
+                sendKey(screen, QEvent::KeyPress, Qt::Key_Escape, 9, 0xff1b);
+            });
+            QCOMPARE(screens.presentationScreen(model), ScreenResult::BrokenOff);
+            QVERIFY(shownDuringPrompt);
+            QVERIFY(hiddenAfterCancel);
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+        }
+    }
+
+    void fastModePreviousShowsTheRecordedFrame() {
+        std::vector<unsigned char> responses(2, 2);
+        torv::TrialScreenTexts texts = pictureTexts();
+        texts.previous = "Previous";
+        texts.next = "Next";
+        torv::TrialModel model({{0, "0-1.png", "0-3.png", true}, {1, "0-2.png", "0-4.png", false}}, texts,
+                               responses, nullptr, true);
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        const torv::PictureList list = pictureList(1);
+        screens.beginSection(list);
+        ModalDriver driver;
+        driveNextScreen(screens, [&](QWidget* s) {
+            auto* screen = static_cast<TrialScreen*>(s);
+            QVERIFY(waitForOnset(model));
+            leftShift(screen);  // the foil: red on the left
+            QVERIFY(QTest::qWaitFor([&] { return model.cursor() == 1 && !model.onsetPending(); }, 3000));
+            auto* previous = child<QPushButton>(screen, "previous");
+            QVERIFY(previous->isVisible());
+            previous->click();
+            QCOMPARE(model.cursor(), 0);
+            const QImage shot = screen->grab().toImage();
+            QCOMPARE(shot.pixelColor(38 + 4, 400 + 4), QColor(255, 0, 0));
+            QCOMPARE(shot.pixelColor(38 + 10, 400 + 10), kYellow);
+            answerPassword(driver);
+            sendKey(screen, QEvent::KeyPress, Qt::Key_Escape, 9, 0xff1b);
+        });
+        QCOMPARE(screens.trialScreen(model), ScreenResult::BrokenOff);
+        QCOMPARE(responses[0], 1);
+    }
+
     void visualPairedAssociatesShowsPicturesAndTakesCAndIAlways() {
         const torv::PictureList list = pictureList(2);
         torv::PairedAssociatesModel model(list);
