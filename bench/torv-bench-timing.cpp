@@ -42,6 +42,7 @@
 
 #include "administration/ContentLists.h"
 #include "administration/PresentationModel.h"
+#include "platform/Numbers.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
 #include "administration/ui/MonotonicTime.h"
@@ -252,8 +253,8 @@ struct TrialTimes {
     int lost = 0;
 };
 
-int gridX(int v, int width) { return torv::ui::mulDiv(v, width, 640); }
-int gridY(int v, int height) { return torv::ui::mulDiv(v, height, 480); }
+int gridX(int v, int width) { return torv::mulDiv(v, width, 640); }
+int gridY(int v, int height) { return torv::mulDiv(v, height, 480); }
 
 // Runs `screen` for `model` under the observer; `stored` turns a choice time
 // into the figure the section stores.

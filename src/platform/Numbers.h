@@ -23,4 +23,8 @@ std::optional<double> parseDecimal(std::string_view text);
 // Whole decimal integer with optional sign; nothing on anything else or overflow.
 std::optional<long long> parseInteger(std::string_view text);
 
+// a * b / c without intermediate overflow, rounded to the nearest integer with
+// halves away from zero; -1 when c is 0.
+int mulDiv(int a, int b, int c);
+
 }  // namespace torv

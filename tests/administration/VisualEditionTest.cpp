@@ -12,6 +12,7 @@
 #include "administration/Lockdown.h"
 #include "administration/PairedAssociatesModel.h"
 #include "administration/RecognitionSection.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "administration/VisualFreeRecallSection.h"
@@ -70,7 +71,8 @@ struct PictureWorld {
         catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
         doc = std::make_unique<REDURAri>(env, catalog.get());
         doc->setCurrentPatient(0);
-        doc->setAdministration(catalog.get(), &screens, &locks, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(context(), ui);
+        doc->setAdministrator(administrator.get());
         screens.pa = [](PairedAssociatesModel& m) {
             while (m.correct() != PaStep::Finished) {
             }
@@ -105,6 +107,7 @@ struct PictureWorld {
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
     std::unique_ptr<REDURAri> doc;
+    std::unique_ptr<SectionAdministrator> administrator;
 };
 
 std::int32_t i32(const std::string& bytes, std::size_t at) {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "administration/ui/PictureWidgets.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

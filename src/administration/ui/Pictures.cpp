@@ -9,7 +9,7 @@
 #include "administration/PictureGeometry.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/ScreenPasswordDialog.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/Numbers.h"
 
 namespace torv::ui {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "administration/ScreenGrid.h"
 #include "administration/ui/FrameOut.h"
 
 namespace torv::ui {
@@ -131,7 +132,8 @@ void PresentationScreen::restartSchedule() {
 }
 
 void PresentationScreen::armNext() {
-    dueNs_ = baseNs_ + static_cast<qint64>(ticksSinceBase_ + 1) * model_.displayMs() * 1'000'000LL;
+    // The study screen's schedule: step k due at base + k * displayMs.
+    dueNs_ = studyStepDueNs(baseNs_, ticksSinceBase_ + 1, model_.displayMs());
     const qint64 lead = leadNs_ > 0 ? leadNs_ : kFirstLeadNs;
     const qint64 leftNs = dueNs_ - lead - kArmEarlyNs - nowNs();
     timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));

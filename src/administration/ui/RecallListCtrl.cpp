@@ -8,7 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "administration/ui/Pictures.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

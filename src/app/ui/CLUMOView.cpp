@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app/TestTreeLines.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "records/REDURAri.h"
 
 namespace torv::ui {

@@ -9,13 +9,15 @@
 #include <string>
 
 #include "app/ui/HelpSystem.h"
-#include "app/ui/QtPorts.h"
+#include "app/ui/QtDialogs.h"
+#include "platform/ui/QtPorts.h"
 #include "platform/Ports.h"
 
 namespace torv {
 class REDURAri;
 class VersionCatalog;
 class VersionLookup;
+class SectionAdministrator;
 }
 
 namespace torv::ui {
@@ -66,6 +68,7 @@ private:
     StartAhead* ahead_ = nullptr;
     bool splashEnabled_ = true;
     QtUi ui_;
+    QtDialogs dialogs_{ui_};
     QtSettings settings_;
     QtLocale locale_;
     QtClock clock_;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<WorkstationLockdown> lockdown_;
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
+    std::unique_ptr<SectionAdministrator> administrator_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
 };
