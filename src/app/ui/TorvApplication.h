@@ -20,6 +20,8 @@ class VersionLookup;
 class SectionAdministrator;
 }
 
+class QWidget;
+
 namespace torv::ui {
 
 class CMainFrame;
@@ -27,6 +29,9 @@ class StartAhead;
 class QtScreens;
 class QtSound;
 class WorkstationLockdown;
+
+// Shows the main window at the screen's size and gives it the keyboard.
+void showMainWindow(QWidget& frame);
 
 class TorvApplication {
 public:
