@@ -5,36 +5,11 @@
 
 #include <cstddef>
 
+#include "platform/Command.h"
+
 namespace torv {
 
 class REDURAri;
-
-enum class Command {
-    NewPatient,
-    ModifyPatient,
-    DeletePatient,
-    ImportBackup,
-    PrintSetup,
-    Exit,
-    ViewToolbar,
-    ViewStatusBar,
-    SortByLastName,
-    SortByFirstTest,
-    SortByLatestTest,
-    Begin,
-    Resume,
-    OralResults,
-    QwlScores,
-    PhysicianReport,
-    PerQuestionReport,
-    ComparativeReport,
-    BuildChart,
-    ExportAll,
-    ChangePassword,
-    DummyNames,
-    Preferences,
-    About,
-};
 
 struct DocumentState {
     bool hasCurrentPatient = false;
