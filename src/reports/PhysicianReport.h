@@ -42,8 +42,12 @@ struct PhysicianEnabling {
 };
 PhysicianEnabling physicianEnabling(bool valid, const ScoreSlots& scores, const GroupSet* set);
 
-class PhysicianReportModel {
+// The dialog's values, kept for the run; after a preview it is the dialog
+// the view returns to.
+class PhysicianReportModel final : public BuilderDialog {
 public:
+    Command ReopenCommand() const override { return Command::PhysicianReport; }
+
     int testIndex = -1;  // into the current patient's tests; -1 before the list is filled
     int cPA = 8;
     int cFR = 10;
