@@ -8,7 +8,11 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include <QPdfWriter>
+
 #include "app/ui/QtText.h"
+#include "platform/Numbers.h"
+#include "printing/RecordingCanvas.h"
 #include "printing/ui/QtCanvas.h"
 
 namespace torv::ui {
@@ -51,6 +55,82 @@ bool printJobTo(PrintJob& job, QPagedPaintDevice& device, BuilderDialog* dialog)
     PrintInfo info = printInfoFor(device);
     job.OnPreparePrinting(info, dialog);
     return drawPages(job, device, info, info.minPage, info.maxPage);
+}
+
+PrintInfo letterPrintInfo(int dpiX, int dpiY, int offsetX, int offsetY) {
+    PrintInfo info;
+    info.device.dpiX = dpiX;
+    info.device.dpiY = dpiY;
+    info.device.physWidth = dpiX * 17 / 2;
+    info.device.physHeight = dpiY * 11;
+    info.device.offsetX = offsetX;
+    info.device.offsetY = offsetY;
+    info.drawRect = Rect{0, 0, info.device.physWidth - 2 * offsetX, info.device.physHeight - 2 * offsetY};
+    return info;
+}
+
+bool writeJobPdf(PrintJob& job, const QString& path, BuilderDialog* dialog) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(1200);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("TORV"));
+    PrintInfo info = printInfoFor(writer);
+    job.OnPreparePrinting(info, dialog);
+    writer.setTitle(fromWin1252(info.docName));
+    return drawPages(job, writer, info, info.minPage, info.maxPage);
+}
+
+namespace {
+
+// Qt's measure of the fonts, whose em heights are vertical units, turned
+// into horizontal units for a device with unequal resolutions.
+class ScaledMetrics final : public TextMetrics {
+public:
+    ScaledMetrics(QPaintDevice* device, int dpiX, int dpiY) : qt_(device), dpiX_(dpiX), dpiY_(dpiY) {}
+    int width(const Font& font, std::string_view text) override {
+        const int w = qt_.width(font, text);
+        return dpiX_ == dpiY_ ? w : mulDiv(w, dpiX_, dpiY_);
+    }
+    int lineHeight(const Font& font) override { return qt_.lineHeight(font); }
+
+private:
+    QtTextMetrics qt_;
+    int dpiX_, dpiY_;
+};
+
+QImage letterImage(const PrintInfo& info) {
+    QImage image(info.device.physWidth, info.device.physHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(info.device.dpiX / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(info.device.dpiY / 0.0254)));
+    return image;
+}
+
+}  // namespace
+
+QImage renderJobImage(PrintJob& job, const PrintInfo& base, BuilderDialog* dialog) {
+    PrintInfo info = base;
+    job.OnPreparePrinting(info, dialog);
+    QImage image = letterImage(info);
+    QPainter painter(&image);
+    painter.translate(info.device.offsetX, info.device.offsetY);
+    QtCanvas canvas(painter, info.device.dpiX, info.device.dpiY);
+    runPrintJob(job, canvas, info, info.minPage, info.minPage, {});
+    painter.end();
+    return image;
+}
+
+std::string recordJob(PrintJob& job, const PrintInfo& base, BuilderDialog* dialog) {
+    PrintInfo info = base;
+    job.OnPreparePrinting(info, dialog);
+    QImage device(16, 16, QImage::Format_RGB32);
+    device.setDotsPerMeterX(static_cast<int>(std::lround(info.device.dpiX / 0.0254)));
+    device.setDotsPerMeterY(static_cast<int>(std::lround(info.device.dpiY / 0.0254)));
+    ScaledMetrics metrics(&device, info.device.dpiX, info.device.dpiY);
+    RecordingCanvas canvas(info.device, info.drawRect, metrics);
+    runPrintJob(job, canvas, info, info.minPage, info.maxPage, {});
+    return canvas.json();
 }
 
 bool printWithDialog(PrintJob& job, BuilderDialog* dialog, QPrinter& printer, QWidget* parent) {

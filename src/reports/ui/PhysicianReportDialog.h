@@ -28,8 +28,7 @@ public:
                           Ui& ui, QWidget* parent = nullptr);
 
     Outcome outcome() const { return outcome_; }
-
-protected:
+    // Escape: nothing typed is kept.
     void reject() override;
 
 private:
