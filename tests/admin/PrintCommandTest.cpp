@@ -10,6 +10,7 @@
 
 #include "admin/AdminRun.h"
 #include "administration/Administration.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"
@@ -44,7 +45,8 @@ struct PrintWorld {
         env = Env{dir.folder(), &ui, nullptr, &clock, &locale};
         VersionCatalog catalog(dir.folder(), nullptr);
         REDURAri doc(env, &catalog);
-        doc.setAdministration(&catalog, &screens, nullptr, nullptr);
+        SectionAdministrator administrator(SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
+        doc.setAdministrator(&administrator);
         OralEntry full;
         full.date = 44258.4;
         full.versionId = 1;

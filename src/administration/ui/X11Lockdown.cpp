@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 
 #if defined(TORV_HAVE_X11) && !defined(_WIN32)
 #define TORV_X11_LOCK 1
