@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "administration/ui/X11Lockdown.h"
+#include "administration/ui/WorkstationLockdown.h"
 #include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/QtScreens.h"
