@@ -27,6 +27,7 @@ int listPatients(const Arguments& args);
 int listVersions(const Arguments& args);
 int exportData(const Arguments& args);
 int importData(const Arguments& args);
+int printReport(const Arguments& args);
 
 // The data folder: the current directory, with a trailing separator.
 std::string dataFolder();

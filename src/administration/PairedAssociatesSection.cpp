@@ -32,7 +32,7 @@ int PairedAssociatesSection::itemCount() const {
     return usableItemCount(*wordList_, kMaxItems);
 }
 
-const std::string& PairedAssociatesSection::expectedAnswer(int item) const {
+std::string PairedAssociatesSection::expectedAnswer(int item) const {
     return wordList_->items[static_cast<std::size_t>(item)].word[1];
 }
 

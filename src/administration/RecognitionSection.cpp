@@ -21,6 +21,35 @@ int usableItems(const WordList* list) {
 
 }  // namespace
 
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int n, int drCorrect,
+                                                                    int agreements, int irCorrect) {
+    // Wrong answers placed where IR was right (the front) and right answers
+    // where IR was wrong (the back) each cost one agreement.
+    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
+    if (x < 0) return std::nullopt;
+    std::vector<unsigned char> responses(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (int p = 0; p < n; ++p) {
+        unsigned char r = 0;
+        if (p < x)
+            r = 1;
+        else if (p < drCorrect)
+            r = 0;
+        else if (p < n - x)
+            r = 1;
+        responses[static_cast<std::size_t>(p)] = r;
+    }
+    // The placement fits only some counts (20/20/18 would give 19/19): it
+    // stands only when it gives exactly the counts asked for.
+    int right = 0, agree = 0;
+    for (int p = 0; p < n; ++p) {
+        const unsigned char r = responses[static_cast<std::size_t>(p)];
+        right += r == 0;
+        agree += r == (p < irCorrect ? 0 : 1);
+    }
+    if (n <= 0 || right != drCorrect || agree != agreements) return std::nullopt;
+    return responses;
+}
+
 ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
                                                          std::int32_t testId,
                                                          std::int32_t versionId)
@@ -128,37 +157,15 @@ DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& conte
                                                      std::int32_t testId, std::int32_t versionId,
                                                      int drCorrect, int agreements, int irCorrect)
     : DelayedRecognitionSection(context, testId, versionId) {
-    auto pattern = enteredDelayedPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
+    const auto pattern =
+        delayedRecognitionPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
     if (!pattern) {
         if (context_.env.ui)
             context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
         return;
     }
-    responses_ = std::move(*pattern);
+    responses_ = *pattern;
     savedFromCounts_ = save();
-}
-
-std::optional<std::vector<unsigned char>> enteredDelayedPattern(int n, int drCorrect,
-                                                                int agreements, int irCorrect) {
-    if (n <= 0 || drCorrect < 0 || drCorrect > n || irCorrect < 0 || irCorrect > n ||
-        agreements < 0 || agreements > n)
-        return std::nullopt;
-    // Wrong answers placed where IR was right (the front) and right answers
-    // where IR was wrong (the back) each cost one agreement.
-    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
-    if (x < 0) return std::nullopt;
-    std::vector<unsigned char> r(static_cast<std::size_t>(n), 1);
-    for (int p = 0; p < n; ++p)
-        if ((p >= x && p < drCorrect) || p >= n - x) r[static_cast<std::size_t>(p)] = 0;
-    // The placement above fits only some counts: check what it gives.
-    int right = 0, agree = 0;
-    for (int p = 0; p < n; ++p) {
-        const unsigned char ir = p < irCorrect ? 0 : 1;
-        if (r[static_cast<std::size_t>(p)] == 0) ++right;
-        if (r[static_cast<std::size_t>(p)] == ir) ++agree;
-    }
-    if (right != drCorrect || agree != agreements) return std::nullopt;
-    return r;
 }
 
 int DelayedRecognitionSection::run() {

@@ -12,6 +12,13 @@
 
 namespace torv {
 
+// The delayed recognition answers over `positions` trial positions that give
+// exactly `drCorrect` right answers and `agreements` agreements with an IR of
+// `irCorrect` right answers (IR right in front, wrong at the back); none when
+// no pattern fits them.
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int positions, int drCorrect,
+                                                                    int agreements, int irCorrect);
+
 class ImmediateRecognitionSection : public TestSection {
 public:
     ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
@@ -64,12 +71,6 @@ protected:
     int itemCount_ = 0;
     bool savedFromCounts_ = false;
 };
-
-// The DR answers of entered counts over `positions` positions, IR right on
-// its first `irCorrect`: nothing unless the pattern gives exactly `drCorrect`
-// right answers and `agreements` agreements with that IR pattern.
-std::optional<std::vector<unsigned char>> enteredDelayedPattern(int positions, int drCorrect,
-                                                                int agreements, int irCorrect);
 
 class DelayedRecognitionSection : public ImmediateRecognitionSection {
 public:

@@ -10,13 +10,7 @@ std::optional<std::int32_t> SectionAdministrator::chooseVersion() {
     if (!context_.catalog) return std::nullopt;
     int index = context_.catalog->currentVersionIndex();
     if (!chooser_.chooseVersion(*context_.catalog, index)) return std::nullopt;
-    const std::int32_t versionId = context_.catalog->idOfIndex(index);
-    if (refuseUnavailableEdition(context_, versionId)) return std::nullopt;
-    return versionId;
-}
-
-bool SectionAdministrator::canGive(std::int32_t versionId) {
-    return !refuseUnavailableEdition(context_, versionId);
+    return context_.catalog->idOfIndex(index);
 }
 
 void SectionAdministrator::begin(TestRecord& test, bool fast, const Store& store) {

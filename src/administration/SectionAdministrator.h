@@ -15,7 +15,6 @@ public:
         : context_(context), chooser_(chooser) {}
 
     std::optional<std::int32_t> chooseVersion() override;
-    bool canGive(std::int32_t versionId) override;
     void begin(TestRecord& test, bool fast, const Store& store) override;
     void resume(TestRecord& test, const Store& store) override;
     bool recordOral(TestRecord& test, const OralEntry& entry, const DrawTestId& draw,

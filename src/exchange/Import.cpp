@@ -299,7 +299,7 @@ private:
             }
             if (c.dr >= 0 && c.cns >= 0) {
                 if (c.ir < 0) return "a CNS score needs the IR score it was counted from.";
-                if (!enteredDelayedPattern(recognition, c.dr, c.cns, c.ir))
+                if (!delayedRecognitionPattern(recognition, c.dr, c.cns, c.ir))
                     return "no pattern of answers gives those IR, DR and CNS scores.";
             }
         }

@@ -411,7 +411,7 @@ void REDURAri::BeginTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
     if (!patient || !administrator_) return;
-    // Refused before a number is drawn, so nothing changes.
+    // Without a chosen version nothing is drawn or changed.
     const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
     if (!versionId) return;
     BeginTestOfVersion(*versionId, false);
@@ -419,7 +419,7 @@ void REDURAri::BeginTest() {
 
 void REDURAri::BeginTestOfVersion(std::int32_t versionId, bool fast) {
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !administrator_ || !administrator_->canGive(versionId)) return;
+    if (!patient || !administrator_) return;
 
     // Without a number nothing changes, the patient's activity included.
     const std::int32_t testId = drawTestNumber();

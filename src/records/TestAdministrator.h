@@ -23,8 +23,6 @@ public:
     // Asks for the version of a new test; its id, or nothing when the examiner
     // cancelled or the version cannot be given (the examiner was told).
     virtual std::optional<std::int32_t> chooseVersion() = 0;
-    // Whether a test of this version can be given (the examiner is told why not).
-    virtual bool canGive(std::int32_t versionId) = 0;
     // Gives the first section of `test` (sectionsCompleted 0); in fast mode
     // every section in one visit with the examiner at the keys.
     virtual void begin(TestRecord& test, bool fast, const Store& store) = 0;

@@ -165,14 +165,14 @@ TEST(OralResults, EveryAcceptedCombinationHasAnExactDelayedPattern) {
             for (int dr = 0; dr <= n; ++dr)
                 for (int cns = 0; cns <= n; ++cns) {
                     const auto v = check(f.catalog, index, {std::to_string(ir), std::to_string(dr), std::to_string(cns)});
-                    const bool exact = enteredDelayedPattern(n, dr, cns, ir).has_value();
+                    const bool exact = delayedRecognitionPattern(n, dr, cns, ir).has_value();
                     EXPECT_EQ(v.ok, exact) << n << ": " << ir << "/" << dr << "/" << cns;
                     accepted += v.ok;
                 }
         EXPECT_GT(accepted, n * n / 2);
     }
-    EXPECT_FALSE(enteredDelayedPattern(20, 20, 18, 20));
-    EXPECT_FALSE(enteredDelayedPattern(20, 20, 19, 20));
+    EXPECT_FALSE(delayedRecognitionPattern(20, 20, 18, 20));
+    EXPECT_FALSE(delayedRecognitionPattern(20, 20, 19, 20));
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ private slots:
             "Begin TORV");
         row(Command::Resume, "resume", "&Resume TORV", "Ctrl+R", "Continue previous administration of the TORV",
             "Continue TORV");
+        row(Command::PhysicianReport, "physician", "&Physician Report...", "Ctrl+S",
+            "Summary of effort and memory results of a single test", "Physician Report");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
         row(Command::ImportBackup, "import", "Import from &Backup...", "", "Import data from a backup file",
@@ -179,7 +181,9 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV"}));
+        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
+                                     "Physician Report"}));
+        QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
             testing << (a->isSeparator() ? QString("-") : a->text());
@@ -188,7 +192,7 @@ private slots:
         QStringList reporting;
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(reporting, (QStringList{"-", "&Export All Data..."}));
+        QCOMPARE(reporting, (QStringList{"&Physician Report...", "-", "&Export All Data..."}));
         QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
         QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));
