@@ -12,6 +12,9 @@
 #include "administration/PairedAssociatesSection.h"
 #include "administration/RecognitionSection.h"
 #include "administration/VersionCatalog.h"
+#include "administration/VisualFreeRecallSection.h"
+#include "administration/VisualPairedAssociatesSection.h"
+#include "administration/VisualRecognitionSection.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
 
@@ -112,7 +115,7 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
 
     std::vector<LineScores> scored(items.size());  // in the order of `items`
     const VersionCatalog* catalog = context.catalog;
-    std::vector<std::uint32_t> verbal;
+    std::vector<std::uint32_t> verbal, visual;
     struct Kind {
         bool scorable, visual, verbal;
     };
@@ -123,16 +126,14 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
         if (it == kinds.end()) {
             Kind kind{catalog && catalog->contentOf(t.versionId), false, false};
             kind.visual = kind.scorable && isPictureVersionName(catalog->nameOfId(t.versionId));
-            // The picture sections cannot be scored by this build: such a
-            // test gets no line (the full backup keeps its records), rather
-            // than a line claiming its records are missing.
-            if (kind.visual) kind.scorable = false;
-            kind.verbal = kind.scorable && catalog->wordList(t.versionId);
+            kind.verbal = kind.scorable && !kind.visual && catalog->wordList(t.versionId);
+            if (kind.visual && !catalog->pictureList(t.versionId)) kind.scorable = false;
             it = kinds.emplace(t.versionId, kind).first;
         }
         scored[k].scorable = it->second.scorable;
         scored[k].visual = it->second.visual;
         if (it->second.verbal) verbal.push_back(static_cast<std::uint32_t>(k));
+        if (it->second.visual && it->second.scorable) visual.push_back(static_cast<std::uint32_t>(k));
     }
     std::vector<unsigned char> buffer;
 
@@ -178,6 +179,34 @@ std::vector<LineScores> scoreTests(const std::vector<TestRecord>& tests,
         for (std::uint32_t k : verbal)
             if (items[k].sections >= 4)
                 if (FreeRecallSection* fr = frs.load(items[k])) scored[k].scores[4] = fr->score();
+    }
+    // Picture versions through the sections' own loads, one test at a time
+    // (they are few; their times need both records of each section).
+    for (std::uint32_t k : visual) {
+        const Item& t = items[k];
+        LineScores& l = scored[k];
+        if (t.sections < 1) continue;
+        VisualImmediateRecognitionSection vir(context, t.testId, t.versionId);
+        l.scores[0] = vir.score();
+        const int n2 = vir.recognitionEnd();
+        l.times[0] = vir.meanTime(0, n2, 0);
+        l.times[1] = vir.meanTime(0, n2, 1);
+        if (t.sections < 2) continue;
+        VisualDelayedRecognitionSection vdr(context, t.testId, t.versionId);
+        l.scores[1] = vdr.score();
+        l.scores[2] = vdr.consistency();
+        l.scores[3] = vdr.archetypes();
+        l.scores[4] = vdr.variations();
+        const int n4 = vdr.archetypesEnd(), n5 = n4 + vdr.itemCount();
+        const int bounds[4] = {0, n2, n4, n5};
+        for (int region = 0; region < 3; ++region)
+            for (int code = 0; code < 2; ++code)
+                l.times[static_cast<std::size_t>(2 + 2 * region + code)] =
+                    vdr.meanTime(bounds[region], bounds[region + 1], code);
+        if (t.sections < 3) continue;
+        l.scores[5] = VisualPairedAssociatesSection(context, t.testId, t.versionId).score();
+        if (t.sections < 4) continue;
+        l.scores[6] = VisualFreeRecallSection(context, t.testId, t.versionId).score();
     }
     {
         Sections<EffortQuestionSection> qus(context, "-qu.dat", EffortQuestionSection::kRecordSize, buffer);

@@ -222,3 +222,37 @@ TEST(Export, VisualLinesPadToEightScoresThenEightTimes) {
 
 }  // namespace
 }  // namespace torv
+
+namespace torv {
+namespace {
+
+// An entered picture test: its line carries the scores the picture sections give.
+TEST(Export, APictureTestsLineCarriesItsSectionsScores) {
+    PatientBytes a;
+    ExchangeWorld w({a});
+    const auto pictures = readWholeFile(std::string(TORV_TEST_CONTENT_DIR) + "/pictures.txt");
+    ASSERT_TRUE(pictures);
+    w.dir.write("pictures.txt", std::string(pictures->begin(), pictures->end()));
+    w.dir.write("wls.dat", w.dir.read("wls.dat") + "9\nEnglish Visual\npictures.txt\nNames.mnf\nE.grp\n");
+    w.open();
+    w.doc->setCurrentPatient(0);
+    OralEntry e;
+    e.date = 44000.0;
+    e.versionId = 9;
+    e.sections = 4;
+    e.irCorrect = 4;
+    e.drCorrect = 5;
+    e.cnsAgreements = 5;
+    e.archetypes = 4;
+    e.variations = 2;
+    e.paCorrect = 2;
+    e.frCorrect = 3;
+    ASSERT_TRUE(w.doc->RecordOralTest(e));
+    const std::string text = exportOf(w, true, "v.csv");
+    EXPECT_NE(text.find("\"English Visual\",\"66.7\",\"83.3\",\"83.3\",\"66.7\",\"66.7\",\"66.7\",\"50.0\",\"\","),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace torv

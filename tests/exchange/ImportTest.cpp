@@ -301,9 +301,10 @@ TEST(Import, APatientFileThatCannotBeWrittenStopsTheImportBeforeItsTest) {
 namespace torv {
 namespace {
 
-// Picture versions cannot be scored or written from counts by this build:
-// their tests get no export line and their lines are refused with a reason.
-TEST(Import, PictureVersionTestsAreLeftOutAndTheirLinesRefused) {
+// Picture versions: an export line of eight scores and eight times (here a
+// test whose records are missing); their lines cannot be imported yet and
+// are refused with a reason.
+TEST(Import, PictureVersionLinesAreWrittenAndRefusedOnImport) {
     PatientBytes a;
     ExchangeWorld w({a});
     const auto pictures = readWholeFile(std::string(TORV_TEST_CONTENT_DIR) + "/pictures.txt");
@@ -319,8 +320,11 @@ TEST(Import, PictureVersionTestsAreLeftOutAndTheirLinesRefused) {
     t.mode = 2;
     ASSERT_TRUE(t.Save(w.env));
     const std::string text = exportText(w);
-    EXPECT_EQ(text.find("English Visual"), std::string::npos);
-    EXPECT_NE(text.find("\"Smith\",\"Anne\""), std::string::npos);  // the patient still has a line
+    const std::string nr = "\"Not recorded\"";
+    EXPECT_NE(text.find("\"English Visual\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"\",\"\",\"\"," + nr +
+                        "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "\r\n"),
+              std::string::npos)
+        << text;
 
     const ImportSummary s = importText(
         w, kHeader + "\r\n" + kPatient + ",\"6/18/2020 2:05:09 PM\",\"English Visual\",\"50.0\",\"50.0\","
