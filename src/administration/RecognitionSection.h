@@ -4,12 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "administration/TestSection.h"
 
 namespace torv {
+
+// The delayed recognition answers over `positions` trial positions that give
+// exactly `drCorrect` right answers and `agreements` agreements with an IR of
+// `irCorrect` right answers (IR right in front, wrong at the back); none when
+// no pattern fits them.
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int positions, int drCorrect,
+                                                                    int agreements, int irCorrect);
 
 class ImmediateRecognitionSection : public TestSection {
 public:
@@ -83,6 +91,9 @@ public:
     // Agreements with the IR answers of the same test as a percent; -1 when
     // either record is missing.
     double consistency();
+    // The same against IR answers already read; -1 when this record is missing.
+    double consistencyWith(const std::vector<unsigned char>& irResponses);
+    double consistencyWith(const unsigned char* irResponses, std::size_t count);
 
 protected:
     int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }

@@ -28,6 +28,9 @@ struct SectionContext {
     Screens* screens = nullptr;
     Lockdown* lockdown = nullptr;
     Sound* sound = nullptr;
+    // For a view: read what can be read at once, never wait for or ask about
+    // a file another copy holds (the section then says it is busy).
+    bool view = false;
 };
 
 // What administer() reports.
@@ -67,14 +70,28 @@ public:
     SectionOutcome administer(bool fast, const std::function<bool()>& afterSave = {});
     bool save();  // false when the record could not be written (Cancel in the file box)
     bool load();  // false when no record of this test is stored
+    // The same from a record already read (a whole result record, testId
+    // first): false, and nothing taken, unless it is this test's.
+    bool loadRecord(const unsigned char* record, std::size_t size);
+    // The same for another test of this version, so one section can score
+    // a run of tests read in one pass.
+    bool loadRecordOf(std::int32_t testId, const unsigned char* record, std::size_t size);
+    // The times record (testId first) of a picture version, likewise.
+    bool loadTimesRecord(const unsigned char* record, std::size_t size);
 
     bool isPictureVersion() const;
     bool loaded() const { return loaded_; }
+    // The last load found the result file held by another copy (views only).
+    bool busy() const { return busy_; }
     std::int32_t testId() const { return testId_; }
     std::int32_t versionId() const { return versionId_; }
     std::int32_t extraValue() const { return extraValue_; }
 
 protected:
+    // "<title> = <score>%", or "<title> (busy, try again)" while another copy
+    // holds the result file.
+    std::string scoreLine(const std::string& title, double score) const;
+
     // True for the sections whose normal run ends with the end-of-part lock.
     // administer() shows it after the record is saved, never inside run().
     virtual bool endsWithLock() const { return false; }
@@ -92,6 +109,7 @@ protected:
 
     SectionContext context_;
     bool loaded_ = false;
+    bool busy_ = false;
     const WordList* wordList_ = nullptr;
     const PictureList* pictureList_ = nullptr;
     bool fastMode_ = false;

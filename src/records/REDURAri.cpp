@@ -1,6 +1,7 @@
 #include "records/REDURAri.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <system_error>
@@ -52,8 +53,9 @@ bool sameRecords(LockedFile& file, std::int64_t records, const std::vector<unsig
 
 }  // namespace
 
-REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload)
-    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), preload_(std::move(preload)) {
+REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload, bool readOnly)
+    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), readOnly_(readOnly),
+      preload_(std::move(preload)) {
     cache_ = std::make_unique<TestCache>(env_, versions_);
     ReloadIfChanged();
     preload_ = PatientFilePreload{};
@@ -73,6 +75,7 @@ Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
 bool REDURAri::fail(const std::string& text, const std::string& caption) {
     env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
     fatal_ = true;
+    env_.ui->endProgram(1);
     return false;
 }
 
@@ -87,16 +90,49 @@ void REDURAri::reportDamage(const std::string& text) {
 bool REDURAri::ReloadIfChanged() {
     if (fatal_) return false;
     const std::string path = patientFilePath();
+    if (readOnly_ && !fileExists(path)) {
+        patients_.clear();
+        return true;
+    }
     EnsureFileExists(path, 3, env_.ui);  // a failure shows up as the open failing below
     const auto stamp = fileStamp(path);
     if (!stamp) return fail(kOpenFailed);
-    if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
+    const OpenMode mode = readOnly_ ? OpenMode::ReadDenyWrite : OpenMode::ReadWriteExclusive;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
+    if (patientFileStamp_ && *stamp == *patientFileStamp_) {
+        if (!patientFileStamp_->unsure) return true;
+        // The stamp cannot prove it unchanged: read again, unless another copy
+        // is at work on it right now; the next command looks again then.
+        const OpenError probe = file.tryOpen(path, mode);
+        if (probe == OpenError::Sharing) return true;
+    }
+    if (!file.isOpen() && !OpenWithRetry(file, path, mode, env_.ui, env_.clock)) return fail(kOpenFailed);
+    std::int32_t format = 0;
+    if (readOnly_ && (!file.readI32(PatientFile::kFormatOffset, format) || (format >= 0 && format < 3))) {
+        // An upgrade is due: that one writes, under the exclusive lock.
+        file.close();
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
+    }
     return loadLocked(file);
 }
 
+bool REDURAri::emptyBesideData(LockedFile& file) {
+    if (file.size() >= PatientFile::kHeaderSize) return false;
+    // The program creates the file with its whole header and publishes every
+    // rewrite whole, so a shorter one in a folder that already holds tests or
+    // handed out numbers is damage, never a new database.
+    std::int32_t tests = 0, next = 0;
+    if (const auto t = readWholeFile(testsFilePath()); t && t->size() >= 4) tests = getI32(t->data());
+    if (const auto c = readWholeFile(counterFilePath()); c && c->size() >= 4) next = getI32(c->data());
+    return tests != 0 || next != 0;
+}
+
 bool REDURAri::loadLocked(LockedFile& file) {
+    if (emptyBesideData(file))
+        return fail("The patient data file " + file.path() + " is damaged: it holds " +
+                    std::to_string(file.size()) +
+                    " bytes, less than its header, although the folder holds tests or patient numbers. "
+                    "Nothing was changed.");
     std::int32_t count = 0, format = 0;
     // A header cut short reads as zeros: an empty file of the oldest format.
     if (!file.readI32(kCountAt, count)) count = 0;
@@ -199,6 +235,7 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
         }
     }
     patients_ = std::move(loaded.records);
+    ++listLoads_;
     if (loaded.damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
                              "Values that cannot be read are shown as unknown.",
@@ -229,20 +266,36 @@ std::int32_t REDURAri::NextPatientId() {
 std::int32_t REDURAri::NextTestId() {
     const std::string path = testsFilePath();
     LockedFile file;
-    if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
-        if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
+    auto failed = [&](const std::string& why) {
+        numberError_ = resolveCase(path) + ": " + why;
+        return -1;
+    };
+    const OpenError first = file.tryOpen(path, OpenMode::ReadWriteExclusive);
+    if (first != OpenError::None) {
+        if (!EnsureFileExists(path, 1, env_.ui)) return failed("the file could not be created");
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock))
+            return failed(first == OpenError::Sharing      ? "another copy of the program holds it"
+                          : first == OpenError::Access     ? "access was denied"
+                          : first == OpenError::NotRegular ? "it is not a regular file"
+                                                           : "it could not be opened");
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) n = 0;
     const std::int64_t size = file.size();
-    if (size < 0) return -1;
+    if (size < 0) return failed(std::strerror(errno));
     // Slots already written past the count (a count lost to a crash) stay taken.
     const std::int64_t written = size > 4 ? (size - 4) / static_cast<std::int64_t>(TestRecord::kSize) : 0;
     const std::int64_t next = std::max<std::int64_t>({std::int64_t{n}, 0, written});
-    if (next >= INT32_MAX) return -1;
-    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return -1;
+    if (next >= INT32_MAX) return failed("it holds the most tests a file can number");
+    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return failed(std::strerror(errno));
     return static_cast<std::int32_t>(next);
+}
+
+std::int32_t REDURAri::drawTestNumber() {
+    const std::int32_t id = NextTestId();
+    if (id < 0)
+        say("Could not get a new test number (" + numberError_ + "). The test was not started.", Icon::Error);
+    return id;
 }
 
 bool REDURAri::writePatientFile(LockedFile& file, const char* failure, Icon icon,
@@ -292,28 +345,49 @@ void REDURAri::AddPatient() {
     record.patientId = id;
     record.qwlType = qwlTypeIndex(record.qwlType);
     record.deleted = 0;
+    const int index = AppendPatient(std::move(record));
+    if (index < 0) return;
+    setCurrentPatient(index);
+    patientListChanged_ = true;
+    refreshViews();
+}
 
+int REDURAri::AppendPatient(PatientRecord record, bool quiet) {
+    record.cache = cache_.get();
     LockedFile file;
     std::int32_t count = 0, changes = 0;
+    bool unchanged = false;
     // The count read here, not the list's size: another copy may have added
     // patients while the dialog was open. The record goes in before the count
     // covers it, so a crash never leaves the count ahead of the records.
-    if (!writePatientFile(file, "Could not add patient to database.", Icon::Error, [&] {
-            return file.readI32(kCountAt, count) && count >= 0 && file.readI32(kChangesAt, changes) &&
-                   writeRecord(file, count, record) && file.sync() && file.writeI32(kCountAt, count + 1) &&
-                   file.writeI32(kChangesAt, changes + 1);
-        }))
-        return;
-    if (!readList(file, count + 1)) {
+    const auto write = [&] {
+        if (!file.readI32(kCountAt, count) || count < 0 || !file.readI32(kChangesAt, changes)) return false;
+        // Another copy changed the file since our last load: the list is reread below.
+        unchanged = patientFileStamp_ && fileStamp(file.path()) == patientFileStamp_ &&
+                    count == static_cast<std::int32_t>(patients_.size());
+        return writeRecord(file, count, record) && file.sync() && file.writeI32(kCountAt, count + 1) &&
+               file.writeI32(kChangesAt, changes + 1);
+    };
+    if (quiet) {
+        if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui, env_.clock) ||
+            !write()) {
+            file.close();
+            return -1;
+        }
+    } else if (!writePatientFile(file, "Could not add patient to database.", Icon::Error, write)) {
+        return -1;
+    }
+    if (unchanged) {
+        patients_.push_back(std::move(record));
+    } else if (!readList(file, count + 1)) {
         file.close();
         fail(kOpenFailed);
-        return;
+        return -1;
     }
     patientFileStamp_ = fileStamp(file.path());
     file.close();
-    setCurrentPatient(count);
     patientListChanged_ = true;
-    refreshViews();
+    return count;
 }
 
 void REDURAri::ModifyPatient() {
@@ -389,24 +463,32 @@ void REDURAri::BeginTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
     if (!patient || !administrator_) return;
-    // Refused before a number is drawn, so nothing changes.
+    // Without a chosen version nothing is drawn or changed.
     const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
     if (!versionId) return;
-    patient->TouchActivity(*env_.clock);
+    BeginTestOfVersion(*versionId, false);
+}
 
-    const std::int32_t testId = NextTestId();
-    if (testId >= 0) {
+void REDURAri::BeginTestOfVersion(std::int32_t versionId, bool fast) {
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient || !administrator_) return;
+
+    // Without a number nothing changes, the patient's activity included.
+    const std::int32_t testId = drawTestNumber();
+    if (testId < 0) return;
+    patient->TouchActivity(*env_.clock);
+    {
         TestRecord test;
         test.administered = OleDateTime(env_.clock->now());
         test.patientId = patient->patientId;
         test.testId = testId;
-        test.versionId = *versionId;
+        test.versionId = versionId;
         test.sectionsCompleted = 0;
         test.mode = 2;
         bool added = false;
         // The first store adds the test to the patient; written to the file
         // first, so a failed write leaves no test in memory either.
-        administrator_->begin(test, [&](const TestRecord& t) {
+        administrator_->begin(test, fast, [&](const TestRecord& t) {
             if (added) return t.Save(env_);
             if (!t.Save(env_)) return false;
             added = patient->AddTest(t);
@@ -443,7 +525,7 @@ bool REDURAri::RecordOralTest(const OralEntry& entry) {
     test.patientId = patient->patientId;
     // Written to the file before it joins the patient, as at Begin.
     const bool stored = administrator_->recordOral(
-        test, entry, [this] { return NextTestId(); },
+        test, entry, [this] { return drawTestNumber(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
     patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;

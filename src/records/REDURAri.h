@@ -31,8 +31,11 @@ public:
     // Loads (and if needed upgrades) the database; check fatal() afterwards.
     // A preload of the patient file stands in for decoding it when the file
     // still holds the bytes it was decoded from.
+    // A read-only document (for commands that change nothing) opens the
+    // patient file shared for reading, and exclusively only when an upgrade
+    // is due; a missing patient file is then an empty list, not a new one.
     explicit REDURAri(Env env, const VersionLookup* versions = nullptr,
-                      PatientFilePreload preload = {});
+                      PatientFilePreload preload = {}, bool readOnly = false);
     ~REDURAri();
 
     bool fatal() const { return fatal_; }
@@ -58,10 +61,24 @@ public:
     // Test commands on the current patient: a new computerized test of a
     // chosen version, and the continuation of the patient's last test.
     void BeginTest();
+    // Begin's path after its version choice: a new test of `versionId` for
+    // the current patient; `fast` gives the whole test in one visit with the
+    // examiner at the keys (no lock, no Timing box).
+    void BeginTestOfVersion(std::int32_t versionId, bool fast);
     void ResumeTest();
     // Entered scores of a test given orally, for the current patient. False
     // when nothing was stored, so the dialog can stay open with its values.
     bool RecordOralTest(const OralEntry& entry);
+
+    // Appends a new patient (its number drawn) to the file and the list as
+    // Add Patient does after its dialog: count read inside the exclusive
+    // open, record written before the count covers it. The list is reread
+    // only when another copy changed the file. Returns the new index, or -1
+    // when nothing was written (the message was shown unless `quiet`).
+    int AppendPatient(PatientRecord record, bool quiet = false);
+    // Grows each time the list is read from the file, so a caller holding an
+    // index of the list knows when to rebuild it.
+    std::uint64_t listLoads() const { return listLoads_; }
 
     // Rewrites record `index` through an open patient file.
     bool SavePatient(LockedFile& file, int index);
@@ -94,6 +111,8 @@ private:
     bool upgrade(LockedFile& file, std::int32_t format);
     // Header checks, upgrade and the list, all under one exclusive open.
     bool loadLocked(LockedFile& file);
+    // A patient file shorter than its header where the folder holds data.
+    bool emptyBesideData(LockedFile& file);
     bool readList(LockedFile& file, std::int32_t count);
     bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
     // One command's write under an exclusive open of the patient file, left
@@ -102,6 +121,11 @@ private:
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
+    // NextTestId, or -1 after saying that the test could not be started and why.
+    std::int32_t drawTestNumber();
+    // "Error: Could not update data files." naming the file and the reason.
+    bool failUpdate(const std::string& path, const std::string& reason);
+    void noteMovedAside(const std::string& name, const std::string& movedTo);
     Answer say(const std::string& text, Icon icon, Buttons buttons = Buttons::Ok);
     void refreshViews();
     void reportDamage(const std::string& text);
@@ -115,6 +139,9 @@ private:
     int currentPatient_ = -1;
     bool patientListChanged_ = true;
     bool fatal_ = false;
+    std::uint64_t listLoads_ = 0;
+    bool readOnly_ = false;
+    std::string numberError_;  // why the last NextTestId failed
     std::set<std::string> reported_;
     PatientFilePreload preload_;  // used up by the first load
     TestAdministrator* administrator_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -17,12 +18,19 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CLUMOView.h"
+#include "app/ui/CProgressBar.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
+#include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
+#include "exchange/AutomaticBackup.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
 #include "records/ui/CPatientListView.h"
+#include "reports/OralResultsModel.h"
+#include "reports/ui/OralResultsDialog.h"
 
 namespace torv::ui {
 
@@ -44,6 +52,8 @@ const CommandSpec kCommands[] = {
      "Edit patient details\nModify Patient", ":/torv/toolbar/modify_patient.png"},
     {Command::DeletePatient, "&Delete Patient...",
      "Delete the currently active patient from the database\nDelete Patient", nullptr},
+    {Command::ImportBackup, "Import from &Backup...", "Import data from a backup file\nImport Data",
+     nullptr},
     {Command::PrintSetup, "P&rint Setup...", nullptr, nullptr},
     {Command::Exit, "E&xit", nullptr, nullptr},
     {Command::ViewToolbar, "&Toolbar", nullptr, nullptr},
@@ -58,8 +68,14 @@ const CommandSpec kCommands[] = {
      ":/torv/toolbar/begin.png"},
     {Command::Resume, "&Resume TORV\tCtrl+R", "Continue previous administration of the TORV\nContinue TORV",
      ":/torv/toolbar/resume.png"},
+    {Command::OralResults, "Enter &Oral Test Results...\tCtrl+O",
+     "Enter test results from an oral administration of the TORV\nOral Test", nullptr},
+    {Command::PhysicianReport, "&Physician Report...\tCtrl+S",
+     "Summary of effort and memory results of a single test\nPhysician Report", ":/torv/toolbar/physician_report.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
+     nullptr},
+    {Command::ExportAll, "&Export All Data...\tCtrl+E", "Export all data from all patients\nExport All",
      nullptr},
     {Command::ChangePassword, "Change &Password...\tCtrl+W",
      "Change the administrator password\nChange Password", nullptr},
@@ -85,6 +101,7 @@ const MenuEntry kMenu[] = {
     {"&File", Entry::Item, Command::ModifyPatient},
     {"&File", Entry::Item, Command::DeletePatient},
     {"&File", Entry::Separator},
+    {"&File", Entry::Item, Command::ImportBackup},
     {"&File", Entry::Separator},
     {"&File", Entry::Item, Command::PrintSetup},
     {"&File", Entry::Separator},
@@ -100,8 +117,11 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Item, Command::Begin},
     {"&Testing", Entry::Item, Command::Resume},
     {"&Testing", Entry::Separator},
+    {"&Testing", Entry::Item, Command::OralResults},
     {"&Testing", Entry::Item, Command::QwlScores},
+    {"&Reporting", Entry::Item, Command::PhysicianReport},
     {"&Reporting", Entry::Separator},
+    {"&Reporting", Entry::Item, Command::ExportAll},
     {"&Options", Entry::Item, Command::ChangePassword},
     {"&Options", Entry::Item, Command::DummyNames},
     {"&Options", Entry::Separator},
@@ -120,6 +140,8 @@ const ToolEntry kToolBar[] = {
     {true, Command::About},
     {false, Command::Begin},
     {false, Command::Resume},
+    {true, Command::About},
+    {false, Command::PhysicianReport},
 };
 
 constexpr int kListWidth = 200;
@@ -142,7 +164,20 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     setWindowTitle(QStringLiteral("Corvel's TORV"));
     setWindowIcon(programIcon());
 
+    reportsUi_ = std::make_unique<QtReportsUi>(*context_.ui);
     handlers_ = {
+        {Command::ImportBackup,
+         [this] {
+             if (context_.catalog) torv::ImportBackup(*context_.document, *context_.catalog);
+         }},
+        {Command::OralResults,
+         [this] {
+             if (context_.catalog) EnterOralResults(*context_.document, *context_.catalog, *reportsUi_);
+         }},
+        {Command::ExportAll,
+         [this] {
+             if (context_.catalog) torv::ExportAll(*context_.document, *context_.catalog);
+         }},
         {Command::NewPatient, [this] { context_.document->AddPatient(); }},
         {Command::ModifyPatient, [this] { context_.document->ModifyPatient(); }},
         {Command::DeletePatient, [this] { context_.document->DeletePatient(); }},
@@ -150,6 +185,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::Begin, [this] { context_.document->BeginTest(); }},
         {Command::Resume, [this] { context_.document->ResumeTest(); }},
         {Command::PrintSetup, [this] { printSetup(); }},
+        {Command::PhysicianReport, [this] { lumo_->physicianReport(); }},
         {Command::Exit,
          [this] {
              close();
@@ -174,7 +210,16 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     splitter_->setObjectName(QStringLiteral("Splitter"));
     splitter_->setChildrenCollapsible(false);
     list_ = new CPatientListView(*context_.document, *context_.settings, splitter_);
-    lumo_ = new CLUMOView(*context_.document, *context_.locale, splitter_);
+    ReportContext reports;
+    reports.settings = context_.settings;
+    reports.ui = context_.ui;
+    reports.catalog = context_.catalog;
+    reports.groupSets = context_.groupSets;
+    reports.printer = [this]() -> QPrinter& { return printer(); };
+    reports.post = [this](Command command) {
+        QMetaObject::invokeMethod(this, [this, command] { execute(command); }, Qt::QueuedConnection);
+    };
+    lumo_ = new CLUMOView(*context_.document, *context_.locale, std::move(reports), splitter_);
     splitter_->addWidget(list_);
     splitter_->addWidget(lumo_);
     splitter_->setStretchFactor(1, 1);
@@ -203,16 +248,35 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     });
 
     context_.ui->setRefreshHandler([this] { refreshAllViews(); });
+    context_.ui->setProgressHandlers(
+        {[this](const std::string& label, int range) {
+             progress_ = std::make_unique<CProgressBar>(statusBar(), QString::fromLatin1(label.c_str()), range);
+         },
+         [this] {
+             if (progress_) progress_->step();
+         },
+         [this] { progress_.reset(); }});
     refreshAllViews();
     // Last, so that it lies over every other child.
     if (context_.splashEnabled) SplashScreen::showSplash(this);
 }
 
 CMainFrame::~CMainFrame() {
-    if (context_.ui) context_.ui->setRefreshHandler({});
+    if (context_.ui) {
+        context_.ui->setRefreshHandler({});
+        context_.ui->setProgressHandlers({});
+    }
     // ~QWidget hides the children after this frame's members are gone; the
     // toolbar's report of that must not reach updateCommands.
     if (toolBar_) toolBar_->disconnect(this);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!backedUp_) {
+        backedUp_ = true;
+        if (context_.catalog) AutomaticBackup(*context_.document, *context_.catalog, context_.documentsFolder);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::buildCommands() {
@@ -382,7 +446,11 @@ void CMainFrame::layoutPanes() {
 }
 
 QPrinter& CMainFrame::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    if (!printer_) {
+        // QPrinter() is 96 dpi; the default margins are 10 mm.
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        useMinimumMargins(*printer_);
+    }
     return *printer_;
 }
 

@@ -20,6 +20,7 @@ class QSplitter;
 class QToolBar;
 
 namespace torv {
+class GroupSets;
 class Locale;
 class REDURAri;
 class Settings;
@@ -30,7 +31,9 @@ namespace torv::ui {
 
 class CLUMOView;
 class CPatientListView;
+class CProgressBar;
 class QtUi;
+class QtReportsUi;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -41,6 +44,7 @@ public:
         Settings* settings = nullptr;
         Locale* locale = nullptr;
         VersionCatalog* catalog = nullptr;  // the dummy names dialog edits its versions' files
+        GroupSets* groupSets = nullptr;     // the comparison groups of every version, for the reports
         std::string dataFolder;
         std::string documentsFolder;
         bool splashEnabled = true;
@@ -60,11 +64,14 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* sortContextMenu() const { return sortPopup_; }
     // The printer of the whole run: Print Setup sets it up, print jobs use it.
-    // Made on first use; asking the print system costs start-up time.
+    // Made on first use (asking the print system costs start-up time), at the
+    // printer's own resolution with its minimum margins.
     QPrinter& printer();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The automatic backup, once, before the window closes; it never prevents closing.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildCommands();
@@ -93,6 +100,9 @@ private:
     CPatientListView* list_ = nullptr;
     CLUMOView* lumo_ = nullptr;
     bool splitterReady_ = false;
+    bool backedUp_ = false;
+    std::unique_ptr<QtReportsUi> reportsUi_;
+    std::unique_ptr<CProgressBar> progress_;
 };
 
 }  // namespace torv::ui

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "platform/ui/PasswordDialog.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvStyle.h"
+#include "groups/GroupSet.h"
 #include "platform/DataFiles.h"
 #include "records/PatientFilePreload.h"
 #include "records/REDURAri.h"
@@ -40,7 +42,7 @@ std::string userDocumentsFolder() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (path.isEmpty()) return {};
     if (!QDir().mkpath(path)) return {};
-    return QDir::toNativeSeparators(path).toStdString();
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
 }
 
 TorvApplication::TorvApplication(QStringList arguments, StartAhead* ahead)
@@ -73,6 +75,16 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
     return true;
 }
 
+void showMainWindow(QWidget& frame) {
+    // Without a window manager nobody maximises: start at the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
+    frame.showMaximized();
+    // Nor does anybody give it the keyboard after the password dialog (a
+    // kiosk session): take it, as the end of a visit does.
+    frame.raise();
+    frame.activateWindow();
+}
+
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
@@ -102,6 +114,8 @@ std::optional<int> TorvApplication::startUp() {
         if (password.exec() != QDialog::Accepted) return kFailed;
     }
 
+    // Temporary files of crashed runs; a file another copy is writing is locked.
+    removeStaleTemporaries(dataFolder_);
     Env env{dataFolder_, &ui_, &settings_, &clock_, &locale_};
     if (settings_.readInt(kLockInForceSetting, 0) != 0) {
         if (const RestoreHook& restore = lockdownRestoreHook()) restore(env);
@@ -109,6 +123,7 @@ std::optional<int> TorvApplication::startUp() {
     }
 
     catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
+    groupSets_ = std::make_unique<GroupSets>(*catalog_);
     if (!versions_) versions_ = catalog_.get();
     document_ = std::make_unique<REDURAri>(env, versions_,
                                            ahead_ ? ahead_->takePatientFile(patientFile) : readAhead->take());
@@ -121,6 +136,7 @@ std::optional<int> TorvApplication::startUp() {
     context.settings = &settings_;
     context.locale = &locale_;
     context.catalog = catalog_.get();
+    context.groupSets = groupSets_.get();
     context.dataFolder = dataFolder_;
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;
@@ -132,10 +148,7 @@ std::optional<int> TorvApplication::startUp() {
     administrator_ = std::make_unique<SectionAdministrator>(
         SectionContext{env, catalog_.get(), screens_.get(), lockdown_.get(), sound_.get()}, dialogs_);
     document_->setAdministrator(administrator_.get());
-    // Without a window manager nobody maximises: start at the screen's size.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        frame_->setGeometry(screen->availableGeometry());
-    frame_->showMaximized();
+    showMainWindow(*frame_);
     frame_->update();
     help_.initialise();
     // The test screens' background takes a few hundred milliseconds to make:

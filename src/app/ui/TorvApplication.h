@@ -16,9 +16,12 @@
 namespace torv {
 class REDURAri;
 class VersionCatalog;
+class GroupSets;
 class VersionLookup;
 class SectionAdministrator;
 }
+
+class QWidget;
 
 namespace torv::ui {
 
@@ -27,6 +30,9 @@ class StartAhead;
 class QtScreens;
 class QtSound;
 class WorkstationLockdown;
+
+// Shows the main window at the screen's size and gives it the keyboard.
+void showMainWindow(QWidget& frame);
 
 class TorvApplication {
 public:
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<WorkstationLockdown> lockdown_;
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
+    std::unique_ptr<GroupSets> groupSets_;
     std::unique_ptr<SectionAdministrator> administrator_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;

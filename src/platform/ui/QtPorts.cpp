@@ -1,7 +1,10 @@
 #include "platform/ui/QtPorts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -99,6 +102,13 @@ Answer QtUi::message(const std::string& text, const std::string& caption, Icon i
     return showMessageBox(dialogParent(), text, caption, icon, buttons);
 }
 
+void QtUi::endProgram(int status) {
+    // Every running event loop stops, a dialog's included; before the main
+    // loop runs, start-up sees the status and returns it.
+    endStatus_ = status;
+    QCoreApplication::exit(status);
+}
+
 void QtUi::refreshAllViews() {
     if (refresh_) refresh_();
 }
@@ -143,7 +153,7 @@ std::string QtSettings::readMachine(const std::string& name, const std::string& 
     QSettings s = machineStore();
     const QVariant v = s.value(userKey(name));
     if (s.status() != QSettings::NoError || !v.isValid()) return defaultValue;
-    return toWin1252(v.toString());
+    return QFile::encodeName(v.toString()).toStdString();
 }
 
 bool QtSettings::writeMachine(const std::string& name, const std::string& value) {
@@ -151,37 +161,68 @@ bool QtSettings::writeMachine(const std::string& name, const std::string& value)
     // The machine-wide store is made by the installation; a write never
     // creates it.
     if (!QFileInfo::exists(s.fileName()) || !s.isWritable()) return false;
-    s.setValue(userKey(name), fromWin1252(value));
+    s.setValue(userKey(name), QFile::decodeName(QByteArray::fromStdString(value)));
     s.sync();
     return s.status() == QSettings::NoError;
 }
 
 namespace {
 
-QDateTime toQDateTime(double oleDate) {
-    const auto parts = OleDateTime(oleDate).parts();
-    if (!parts) return {};
-    return QDateTime(QDate(parts->year, parts->month, parts->day),
-                     QTime(parts->hour, parts->minute, parts->second));
+// Qt's pattern letters are those of DateTimePattern.h; only the blanks some
+// locales write as no-break spaces are made plain, so that they survive the
+// Windows-1252 boundary and read back.
+std::string plainPattern(QString pattern) {
+    pattern.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    return toWin1252(pattern);
 }
 
 }  // namespace
 
+std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& [description, pattern] : request.filters) filters << fromWin1252(description);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (!request.defaultName.empty()) dialog.selectFile(fromWin1252(request.defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+void QtUi::beginProgress(const std::string& label, int range) {
+    if (progress_.begin) progress_.begin(label, range);
+}
+
+void QtUi::stepProgress() {
+    if (progress_.step) progress_.step();
+}
+
+void QtUi::endProgress() {
+    if (progress_.end) progress_.end();
+}
+
 std::string QtLocale::monthAbbrev(int month) {
     if (month < 1 || month > 12) return {};
-    return toWin1252(QLocale::system().monthName(month, QLocale::ShortFormat));
+    return toWin1252(QLocale().monthName(month, QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDate(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+std::string QtLocale::shortDatePattern() { return plainPattern(QLocale().dateFormat(QLocale::ShortFormat)); }
+
+std::string QtLocale::shortDateTimePattern() {
+    return plainPattern(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDateTime(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt, QLocale::ShortFormat));
+// Locales without these texts still tell morning from afternoon.
+std::string QtLocale::amText() {
+    const std::string text = toWin1252(QLocale().amText());
+    return text.empty() ? "AM" : text;
+}
+
+std::string QtLocale::pmText() {
+    const std::string text = toWin1252(QLocale().pmText());
+    return text.empty() ? "PM" : text;
 }
 
 double QtClock::now() {

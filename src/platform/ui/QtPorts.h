@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Ports.h"
 
@@ -21,12 +22,27 @@ public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
     void refreshAllViews() override;
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    void beginProgress(const std::string& label, int range) override;
+    void stepProgress() override;
+    void endProgress() override;
+    void endProgram(int status) override;
+    // The status endProgram asked for, or nothing.
+    std::optional<int> endStatus() const { return endStatus_; }
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
+    // And the status-bar progress display.
+    struct ProgressHandlers {
+        std::function<void(const std::string&, int)> begin;
+        std::function<void()> step, end;
+    };
+    void setProgressHandlers(ProgressHandlers handlers) { progress_ = std::move(handlers); }
 
 private:
     std::function<void()> refresh_;
+    ProgressHandlers progress_;
+    std::optional<int> endStatus_;
 };
 
 // Per-user values in the user scope, "BackupDir" in the system scope, both
@@ -43,9 +59,12 @@ public:
 class QtLocale final : public Locale {
 public:
     std::string monthAbbrev(int month) override;
-    std::string formatDate(double oleDate) override;
-    std::string formatDateTime(double oleDate) override;
+    std::string shortDatePattern() override;
+    std::string shortDateTimePattern() override;
+    std::string amText() override;
+    std::string pmText() override;
 };
+
 
 class QtClock final : public Clock {
 public:
