@@ -61,6 +61,7 @@ void ChartBuilderModel::takeSet() {
     if (set_) set_->SetMode(SelectionMode::Chart);
     tree_.clear();
     if (set_) FillTree(*set_, tree_);
+    ++treeFills_;
     taken_ = true;
 }
 

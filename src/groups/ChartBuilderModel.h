@@ -60,6 +60,8 @@ public:
     GroupSet* groupSet() const { return set_; }
     GroupTree& tree() { return tree_; }
     const GroupTree& tree() const { return tree_; }
+    // Counts the fillings of the tree, so a widget knows when to make its items anew.
+    int treeFills() const { return treeFills_; }
 
     bool zEnabled() const;
     bool regressionEnabled() const;
@@ -94,6 +96,7 @@ private:
     GroupSet* set_ = nullptr;
     bool taken_ = false;
     GroupTree tree_;
+    int treeFills_ = 0;
     int neededHeight_ = 0;
 };
 
