@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "groups/GroupSet.h"
 #include "groups/GroupTree.h"
 #include "platform/Numbers.h"

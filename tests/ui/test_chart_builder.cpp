@@ -22,7 +22,7 @@
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/TorvApplication.h"
 #include "groups/GroupSet.h"
 #include "groups/ui/ChartBuilderDialog.h"
@@ -305,8 +305,6 @@ private slots:
             torv::Answer message(const std::string&, const std::string&, torv::Icon, torv::Buttons) override {
                 return torv::Answer::Ok;
             }
-            bool editPatient(torv::PatientRecord&, torv::PatientDialogMode) override { return false; }
-            bool editQwlScores(torv::SubtestScores&, int&) override { return false; }
             void refreshAllViews() override {}
         } ui;
         torv::ChartBuilderModel model([](std::int32_t) { return nullptr; }, ui, settings, "/nonexistent/");

@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "groups/GroupSet.h"
 #include "groups/ui/ChartImage.h"
 #include "groups/ui/GroupTreeWidget.h"
