@@ -134,9 +134,9 @@ ChartRequest ChartBuilderModel::request(const Rect& rect, bool decorate) const {
 }
 
 ChartGeometry ChartBuilderModel::draw(Canvas& canvas, const ReportFonts& fonts, const Rect& rect, bool decorate) {
-    const ChartGeometry g = drawChart(canvas, fonts, settings_, request(rect, decorate));
-    if (decorate) neededHeight_ = g.neededHeight;
-    return g;
+    last_ = drawChart(canvas, fonts, settings_, request(rect, decorate));
+    if (decorate) neededHeight_ = last_.neededHeight;
+    return last_;
 }
 
 bool ChartBuilderModel::prepareExport() {

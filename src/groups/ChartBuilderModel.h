@@ -74,6 +74,7 @@ public:
     // Draws the chosen chart; a decorated drawing's needed height is kept.
     ChartGeometry draw(Canvas& canvas, const ReportFonts& fonts, const Rect& rect, bool decorate);
     int neededHeight() const { return neededHeight_; }
+    const ChartGeometry& lastGeometry() const { return last_; }
 
     // Before Copy and Save As: refreshes, and for a test that is not valid
     // says "Copy failed" and returns false.
@@ -98,6 +99,7 @@ private:
     GroupTree tree_;
     int treeFills_ = 0;
     int neededHeight_ = 0;
+    ChartGeometry last_;
 };
 
 inline constexpr char kCopyFailedText[] = "Copy failed";

@@ -281,7 +281,7 @@ private slots:
         QVERIFY(torv::ui::writeJobPdf(view()->chartJob(), pdf));
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const char* expected : {"Corvel's Ormivane", "Z-Score", "Comparison with",
-                                     "Patient: Doe, Jane. English Version A test administered on Mar 3, 2021.",
+                                     "Patient: Doe, Jane. English A test administered on Mar 3, 2021.",
                                      "Illustrative demo group: older adults", "Regression of patient's scores:",
                                      "Standard Deviations", "Pay attention to the Z-Score scale", "Page 1 of 1",
                                      "Corvel's TORV"})

@@ -171,6 +171,10 @@ private slots:
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(reporting.first(), QStringLiteral("&Physician Report..."));
+        // Build Chart closes the reports, before the export's separator.
+        const int chart = reporting.indexOf(QStringLiteral("Build &Chart..."));
+        QVERIFY(chart > 0);
+        QVERIFY(chart == reporting.size() - 1 || reporting.at(chart + 1) == QStringLiteral("-"));
         QStringList file;
         for (QAction* a : frame_->menuBar()->actions().first()->menu()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
@@ -179,8 +183,10 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
-                                     "Physician Report"}));
+        QCOMPARE(tools.mid(0, 7), (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV",
+                                               "-", "Physician Report"}));
+        QCOMPARE(tools.last(), QStringLiteral("Chart Builder"));
+        QVERIFY(!frame_->action(Command::BuildChart)->icon().isNull());
         QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())

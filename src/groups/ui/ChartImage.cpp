@@ -47,10 +47,13 @@ void paintChartPreview(QPainter& painter, ChartBuilderModel& model, int width, i
 }
 
 bool saveChartImage(const QImage& image, const QString& path) {
-    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    return saveChartImage(image, path, path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? "PNG" : "BMP");
+}
+
+bool saveChartImage(const QImage& image, const QString& path, const char* format) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, png ? "PNG" : "BMP")) {
+    if (!image.save(&file, format)) {
         file.cancelWriting();
         return false;
     }

@@ -24,5 +24,7 @@ void paintChartPreview(QPainter& painter, ChartBuilderModel& model, int width, i
 // ".png" (any letter case) writes PNG, anything else BMP, through a temporary
 // file renamed over the target, so a failed write leaves the old file whole.
 bool saveChartImage(const QImage& image, const QString& path);
+// The same with the format given ("BMP" or "PNG").
+bool saveChartImage(const QImage& image, const QString& path, const char* format);
 
 }  // namespace torv::ui
