@@ -21,6 +21,26 @@ int usableItems(const WordList* list) {
 
 }  // namespace
 
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int n, int drCorrect,
+                                                                    int agreements, int irCorrect) {
+    // Wrong answers placed where IR was right (the front) and right answers
+    // where IR was wrong (the back) each cost one agreement.
+    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
+    if (x < 0) return std::nullopt;
+    std::vector<unsigned char> responses(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (int p = 0; p < n; ++p) {
+        unsigned char r = 0;
+        if (p < x)
+            r = 1;
+        else if (p < drCorrect)
+            r = 0;
+        else if (p < n - x)
+            r = 1;
+        responses[static_cast<std::size_t>(p)] = r;
+    }
+    return responses;
+}
+
 ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
                                                          std::int32_t testId,
                                                          std::int32_t versionId)
@@ -69,7 +89,8 @@ bool ImmediateRecognitionSection::lookedComputerized() {
 }
 
 void ImmediateRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
-    lines.push_back(formatC("%s = %.0lf%%", title(), score()));
+    const double value = score();
+    lines.push_back(scoreLine(title(), value));
 }
 
 int ImmediateRecognitionSection::studyScreen() {
@@ -127,25 +148,14 @@ DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& conte
                                                      std::int32_t testId, std::int32_t versionId,
                                                      int drCorrect, int agreements, int irCorrect)
     : DelayedRecognitionSection(context, testId, versionId) {
-    const int n = 2 * itemCount_;
-    // Wrong answers placed where IR was right (the front) and right answers
-    // where IR was wrong (the back) each cost one agreement.
-    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
-    if (x < 0) {
+    const auto pattern =
+        delayedRecognitionPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
+    if (!pattern) {
         if (context_.env.ui)
             context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
         return;
     }
-    for (int p = 0; p < n; ++p) {
-        unsigned char r = 0;
-        if (p < x)
-            r = 1;
-        else if (p < drCorrect)
-            r = 0;
-        else if (p < n - x)
-            r = 1;
-        responses_[static_cast<std::size_t>(p)] = r;
-    }
+    responses_ = *pattern;
     savedFromCounts_ = save();
 }
 
@@ -162,7 +172,10 @@ int DelayedRecognitionSection::runFast() {
 double DelayedRecognitionSection::consistency() {
     if (!ensureLoaded()) return -1;
     ImmediateRecognitionSection immediate(context_, testId_, versionId_);
-    if (!immediate.load()) return -1;
+    if (!immediate.load()) {
+        busy_ = busy_ || immediate.busy();
+        return -1;
+    }
     int agreements = 0;
     const auto& ir = immediate.responses();
     for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
@@ -176,7 +189,8 @@ void DelayedRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
 }
 
 void DelayedRecognitionSection::consistencyLine(std::vector<std::string>& lines) {
-    lines.push_back(formatC("%s = %.0lf%%", "Consistency", consistency()));
+    const double value = consistency();
+    lines.push_back(scoreLine("Consistency", value));
 }
 
 }  // namespace torv
