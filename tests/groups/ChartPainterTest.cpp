@@ -412,5 +412,35 @@ TEST_F(ChartPainterTest, AtMostFiveGroupsAreDrawn) {
     EXPECT_EQ(d->geometry.neededHeight, 16 * 6 + 14 + 400);  // k = 5
 }
 
+// The non-verbal edition walks all seven slots with its narrower label margin.
+TEST_F(ChartPainterTest, NonVerbalChartHasSevenColumns) {
+    GroupSpec g;
+    g.name = "Pictures";
+    g.means = {90, 88, 86, 84, 82, 70, 40};
+    GroupSet set = testing::groupSet({g});
+    testing::selectAll(set);
+    ChartRequest r;
+    for (int s = 0; s < 7; ++s) r.scores[s] = 80 - 5 * s;
+    r.visual = true;
+    r.type = ChartType::Bar;
+    r.groups = &set;
+    r.rect = Rect{0, 0, 720, 900};
+    r.decorate = true;
+    const auto d = draw(72, r);
+    EXPECT_EQ(d->geometry.plot.left, 31);  // m = 31 pt
+    for (const char* label : {"IR", "DR", "CNS", "DRA", "DRV", "PA", "FR"})
+        EXPECT_EQ(d->canvas.texts(label).size(), 1u) << label;
+    const auto patient = barsOf(d->canvas, Brush::solid(kBlue));
+    ASSERT_EQ(patient.size(), 7u + 1u);  // and the legend swatch
+    const int w = d->geometry.plot.width();
+    EXPECT_EQ(patient[3].left, 31 + 3 * w / 7 + w / 10 / 3);  // DRA in the fourth column
+    // The group's swatch is (2n + 2) = 16 pt and its text (n + 1) = 8 pt after it.
+    const auto swatch = barsOf(d->canvas, Brush::hatched(Hatch::Backward, kLime));
+    ASSERT_EQ(swatch.size(), 7u + 1u);
+    EXPECT_EQ(swatch.back().width(), 16);
+    EXPECT_EQ(swatch.back().height(), 16);
+    EXPECT_EQ(d->canvas.texts("Pictures")[0]->box.rect.left, swatch.back().right + 8);
+}
+
 }  // namespace
 }  // namespace torv
