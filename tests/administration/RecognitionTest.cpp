@@ -8,13 +8,13 @@
 #include "administration/Sound.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "support/FakePorts.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedScreens.h"
 #include "support/ScriptedUi.h"
+#include "support/Worlds.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -24,49 +24,15 @@ using testing::ScriptedScreens;
 using testing::ScriptedUi;
 using testing::TempDir;
 
-class RecordingSound : public Sound {
-public:
-    std::vector<SoundCue> played;
-    void play(SoundCue cue) override { played.push_back(cue); }
-};
-
-// Logs into the screens' call list, so the lock's place among the screens shows.
-class LoggingLockdown : public Lockdown {
-public:
-    explicit LoggingLockdown(ScriptedScreens& s) : screens(s) {}
-    ScriptedScreens& screens;
-    void lock() override { screens.calls.push_back({"lock", {}, {}}); }
-    void unlock() override { screens.calls.push_back({"unlock", {}, {}}); }
-    bool available() const override { return true; }
-};
-
-constexpr int kVersion = 7;
+constexpr int kVersion = testing::VerbalWorld::kVersion;
 
 // A data folder holding one verbal version of `items` items in position order.
-struct Folder {
-    explicit Folder(int items = 10) {
-        testing::writeVerbalVersion(dir, kVersion, items);
-        catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
-        context.env.dataFolder = dir.folder();
-        context.env.ui = &ui;
-        context.env.clock = &clock;
-        context.catalog = catalog.get();
-        context.screens = &screens;
-        context.lockdown = &lockdown;
-        context.sound = &sound;
-    }
+struct Folder : testing::VerbalWorld {
+    explicit Folder(int items = 10) : VerbalWorld(items) { context.lockdown = &lockdown; }
     std::vector<unsigned char> file(const std::string& name) const {
         const std::string text = dir.read(name);
         return {text.begin(), text.end()};
     }
-    TempDir dir;
-    ScriptedUi ui;
-    testing::FixedClock clock;
-    ScriptedScreens screens;
-    LoggingLockdown lockdown{screens};
-    RecordingSound sound;
-    std::unique_ptr<VersionCatalog> catalog;
-    SectionContext context;
 };
 
 std::vector<unsigned char> codes(std::initializer_list<int> values) {
@@ -261,7 +227,7 @@ struct TrialFixture {
     WordList list;
     std::vector<TrialTexts> texts;
     std::vector<unsigned char> responses = std::vector<unsigned char>(4, 2);
-    RecordingSound sound;
+    testing::RecordingSound sound;
     std::unique_ptr<TrialModel> model;
 };
 
@@ -425,7 +391,7 @@ TEST(DelayedRecognitionRun, UsesItsOwnFoilsAndTextsAndFastModeNeverLocks) {
     EXPECT_EQ(f.screens.kinds(),
               (std::vector<std::string>{"lock", "instructions", "trial", "password", "unlock"}));
     EXPECT_EQ(f.screens.calls[1].text, testing::verbalText(12));
-    const WordList& list = *f.catalog->wordList(kVersion);
+    const WordList& list = *f.catalog.wordList(kVersion);
     ASSERT_EQ(foils.size(), 8u);
     EXPECT_EQ(foils[0], list.items[0].word[4]);  // position order: the list's order flag is clear
     EXPECT_EQ(foils[1], list.items[0].word[5]);
