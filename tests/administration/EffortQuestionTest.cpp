@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/Worlds.h"
 #include "administration/EffortModel.h"
 #include "administration/EffortQuestionSection.h"
+#include "support/Worlds.h"
 
 using namespace torv;
 using namespace torv::testing;

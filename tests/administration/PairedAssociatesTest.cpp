@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/Worlds.h"
 #include "administration/PairedAssociatesModel.h"
 #include "administration/PairedAssociatesSection.h"
 #include "administration/TextCase.h"
+#include "support/Worlds.h"
 
 using namespace torv;
 using namespace torv::testing;

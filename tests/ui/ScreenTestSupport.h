@@ -12,8 +12,8 @@
 
 #include "ShellTestSupport.h"
 #include "administration/ContentLists.h"
-#include "support/RecordingSound.h"
 #include "administration/ui/QtScreens.h"
+#include "support/RecordingSound.h"
 
 namespace screentest {
 

@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(driver.messages[0].text, QStringLiteral("Incorrect Password. Please try again."));
         QVERIFY(driver.unexpected.empty());
         QCOMPARE(responses, (std::vector<unsigned char>{0, 0, 1, 2}));
-        QCOMPARE(sound.played, (std::vector<SoundCue>{SoundCue::Right, SoundCue::Right, SoundCue::Wrong}));
+        QCOMPARE(sound.played,
+                 (std::vector<SoundCue>{SoundCue::Right, SoundCue::Right, SoundCue::Wrong}));
     }
 
     void theLastAnswerClosesTheScreenAfterItsFeedback() {
