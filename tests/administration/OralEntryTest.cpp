@@ -124,6 +124,7 @@ TEST(OralEntry, ARefusedConsistencyStoresNoTestAndTheNextEntryTakesTheFollowingN
     EXPECT_FALSE(w.doc->RecordOralTest(entry(3, 0, 20, 2, 5, 0)));
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.messages[0].text, "Error! Invalid CNS score.");
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Error);
     EXPECT_FALSE(w.testStored(0));
     EXPECT_TRUE(w.patient().tests.empty());
     EXPECT_EQ(w.record("-dr.dat", 0, 28), "");

@@ -14,8 +14,8 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedScreens.h"
 #include "support/ScriptedUi.h"
-#include "support/Worlds.h"
 #include "support/TempDir.h"
+#include "support/Worlds.h"
 
 namespace torv {
 namespace {
@@ -117,10 +117,12 @@ TEST(RecognitionFromCounts, PatternsGiveTheEnteredCountsAndNeverLookComputerized
                          Case{0, 20, 0}, Case{12, 3, 7}}) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.ir, c.dr, c.cns}));
         Folder f(10);
-        ImmediateRecognitionSection ir(f.context, 2, kVersion, c.ir);
-        DelayedRecognitionSection dr(f.context, 2, kVersion, c.dr, c.cns, c.ir);
-        ASSERT_TRUE(ir.savedFromCounts());
-        ASSERT_TRUE(dr.savedFromCounts());
+        const auto ir = ImmediateRecognitionSection::fromScore(f.context, c.ir, kVersion, 2);
+        const auto dr =
+            DelayedRecognitionSection::fromScore(f.context, c.dr, c.cns, c.ir, kVersion, 2);
+        ASSERT_TRUE(ir->loaded());
+        ASSERT_TRUE(dr);
+        ASSERT_TRUE(dr->loaded());
         ImmediateRecognitionSection irBack(f.context, 2, kVersion);
         DelayedRecognitionSection drBack(f.context, 2, kVersion);
         EXPECT_NEAR(irBack.score(), c.ir * 5.0, 1e-9);
@@ -133,18 +135,35 @@ TEST(RecognitionFromCounts, PatternsGiveTheEnteredCountsAndNeverLookComputerized
     }
     // 20, 20, 20: x = 0, every DR answer correct.
     Folder f(10);
-    DelayedRecognitionSection all(f.context, 1, kVersion, 20, 20, 20);
-    EXPECT_EQ(all.responses(), pattern(20, 20));
+    const auto all = DelayedRecognitionSection::fromScore(f.context, 20, 20, 20, kVersion, 1);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->responses(), pattern(20, 20));
 }
 
-TEST(RecognitionFromCounts, ImpossibleConsistencyIsRefusedAndNothingSaved) {
+TEST(RecognitionFromCounts, ImpossibleConsistencyIsRefusedToTheCallerAndNothingSaved) {
     Folder f(10);
-    DelayedRecognitionSection dr(f.context, 1, kVersion, 20, 18, 0);  // x = (20 - 18 - 20) / 2 < 0
-    EXPECT_FALSE(dr.savedFromCounts());
-    ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].text, "Error! Invalid CNS score.");
-    EXPECT_EQ(f.ui.messages[0].icon, Icon::Error);
+    // x = (20 - 18 - 20) / 2 < 0
+    EXPECT_EQ(DelayedRecognitionSection::fromScore(f.context, 20, 18, 0, kVersion, 1), nullptr);
+    EXPECT_TRUE(f.ui.messages.empty());  // the caller tells the examiner, if there is one
     EXPECT_FALSE(fileExists(f.dir.file("TORV-dr.dat")));
+}
+
+TEST(RecognitionFromCounts, TheCountsConstructorsKeptForOlderCallersDoTheSame) {
+    Folder f(10);
+    const ImmediateRecognitionSection ir(f.context, 2, kVersion, 17);
+    const DelayedRecognitionSection dr(f.context, 2, kVersion, 15, 14, 17);
+    EXPECT_TRUE(ir.savedFromCounts());
+    EXPECT_TRUE(dr.savedFromCounts());
+    EXPECT_EQ(ir.responses(),
+              ImmediateRecognitionSection::fromScore(f.context, 17, kVersion, 3)->responses());
+    EXPECT_EQ(
+        dr.responses(),
+        DelayedRecognitionSection::fromScore(f.context, 15, 14, 17, kVersion, 3)->responses());
+    const DelayedRecognitionSection refused(f.context, 1, kVersion, 20, 18, 0);
+    EXPECT_FALSE(refused.savedFromCounts());
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.record("-dr.dat", 1, 28),
+              std::string(28, '\0'));  // slot 1 between 0 and 2, never written
 }
 
 TEST(RecognitionComputerized, CountsChangesBetweenNeighbouringAnswers) {

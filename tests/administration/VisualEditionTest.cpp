@@ -39,8 +39,7 @@ struct PictureWorld : testing::DocumentWorld {
         : DocumentWorld([](const testing::TempDir& dir) {
               for (const char* name :
                    {"wls.dat", "pictures.txt", "verbal.txt", "Names.mnf", "VisualNames.mnf"}) {
-                  const auto content =
-                      readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/") + name);
+                  const auto content = readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/") + name);
                   EXPECT_TRUE(content) << name;
                   if (content) dir.write(name, std::string(content->begin(), content->end()));
               }
@@ -323,8 +322,8 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
     PictureWorld w;
     const SectionContext ctx = w.context();
     {
-        VisualImmediateRecognitionSection vir(ctx, 1, kVisual, 4, 1.005, -2);
-        ASSERT_TRUE(vir.savedFromCounts());
+        ASSERT_TRUE(
+            VisualImmediateRecognitionSection::fromScore(ctx, 4, 1.005, -2, kVisual, 1)->loaded());
         VisualImmediateRecognitionSection back(ctx, 1, kVisual);
         ASSERT_TRUE(back.load());
         EXPECT_EQ(back.responses(), (std::vector<unsigned char>{0, 0, 0, 0, 1, 1}));
@@ -343,8 +342,10 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
              Case{3, 3, 6, -4, 0, {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
          }) {
         SCOPED_TRACE(c.a);
-        VisualDelayedRecognitionSection vdr(ctx, 2, kVisual, c.d, c.g, c.k, c.a, c.v, means);
-        ASSERT_TRUE(vdr.savedFromCounts());
+        const auto vdr = VisualDelayedRecognitionSection::fromScore(ctx, c.d, c.g, c.k, c.a, c.v,
+                                                                    means, kVisual, 2);
+        ASSERT_TRUE(vdr);
+        ASSERT_TRUE(vdr->loaded());
         VisualDelayedRecognitionSection back(ctx, 2, kVisual);
         ASSERT_TRUE(back.load());
         EXPECT_EQ(back.responses(), c.codes);
@@ -356,13 +357,26 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
                 << p;
         }
     }
-    // No pattern fits: the examiner is told and nothing is written.
+    // No pattern fits: refused to the caller, nothing is written and nothing shown.
     w.ui.messages.clear();
-    VisualDelayedRecognitionSection refused(ctx, 3, kVisual, 0, 6, 6, 1, 1, means);
-    EXPECT_FALSE(refused.savedFromCounts());
+    EXPECT_EQ(VisualDelayedRecognitionSection::fromScore(ctx, 0, 6, 6, 1, 1, means, kVisual, 3),
+              nullptr);
+    EXPECT_TRUE(w.ui.messages.empty());
+    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);  // slot 3 never written: file ends at 2
+    // The oral entry of those counts tells the examiner, and stops before the VIR.
+    OralEntry e;
+    e.versionId = kVisual;
+    e.sections = 2;
+    e.drCorrect = 0;
+    e.cnsAgreements = 6;
+    e.irCorrect = 6;
+    TestRecord t;
+    EXPECT_EQ(recordOralAdministration(t, e, ctx, [] { return 3; }, {}), OralResult::NotWritten);
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.messages[0].text, "Error! Invalid CNS score.");
-    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);  // slot 3 never written: file ends at 2
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Error);
+    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);
+    EXPECT_EQ(w.file("TORV-vir.dat").size(), 2u * 28);
 }
 
 // Patterns as entered (mode 1 records written from counts) and as the
