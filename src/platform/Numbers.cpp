@@ -108,8 +108,10 @@ int mulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const long long p = static_cast<long long>(a) * b;
     const bool negative = (p < 0) != (c < 0);
-    const long long n = p < 0 ? -p : p, d = c < 0 ? -static_cast<long long>(c) : c;
+    const long long n = p < 0 ? -p : p;
+    const long long d = c < 0 ? -static_cast<long long>(c) : c;
     const long long q = (n + d / 2) / d;
+    if (q > 2147483647LL + (negative ? 1 : 0)) return -1;
     return static_cast<int>(negative ? -q : q);
 }
 

@@ -24,7 +24,7 @@ std::optional<double> parseDecimal(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);
 
 // a * b / c without intermediate overflow, rounded to the nearest integer with
-// halves away from zero; -1 when c is 0.
+// halves away from zero; -1 when c is 0 or the result lies outside int.
 int mulDiv(int a, int b, int c);
 
 }  // namespace torv

@@ -91,3 +91,28 @@ TEST(Numbers, MulDivRoundsHalvesAwayFromZero) {
 
 }  // namespace
 }  // namespace torv
+
+namespace torv {
+namespace {
+
+TEST(Numbers, MulDivRoundsHalvesAwayFromZeroAndRefusesWhatItCannotGive) {
+    struct Case {
+        int a, b, c, expected;
+    } cases[] = {
+        {12, 300, 72, 50},       // exact
+        {5, 300, 72, 21},        // 20.83
+        {14, 300, 72, 58},       // 58.33
+        {1, 36, 72, 1},          // a half goes up
+        {-1, 36, 72, -1},        // and away from zero below it
+        {1, -36, 72, -1},
+        {-1, -36, -72, -1},
+        {7, 3, 0, -1},           // no divisor
+        {2000000000, 4, 2, -1},  // 4e9 is no int
+        {-2147483647 - 1, 1, 1, -2147483647 - 1},
+        {2000000000, 4, 4, 2000000000},  // the product may pass int on the way
+    };
+    for (const Case& c : cases) EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
+}
+
+}  // namespace
+}  // namespace torv

@@ -16,6 +16,7 @@
 namespace torv {
 class REDURAri;
 class VersionCatalog;
+class GroupSets;
 class VersionLookup;
 class SectionAdministrator;
 }
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<WorkstationLockdown> lockdown_;
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
+    std::unique_ptr<GroupSets> groupSets_;
     std::unique_ptr<SectionAdministrator> administrator_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
