@@ -66,14 +66,6 @@ std::unique_ptr<ImmediateRecognitionSection> ImmediateRecognitionSection::fromSc
     return section;
 }
 
-ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
-                                                         std::int32_t testId,
-                                                         std::int32_t versionId, int correct)
-    : ImmediateRecognitionSection(context, testId, versionId) {
-    enterCorrect(correct);
-    save();
-}
-
 void ImmediateRecognitionSection::enterCorrect(int correct) {
     for (int p = 0; p < 2 * itemCount_; ++p)
         responses_[static_cast<std::size_t>(p)] = p < correct ? 0 : 1;
@@ -165,13 +157,6 @@ int ImmediateRecognitionSection::runFast() {
 DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context,
                                                      std::int32_t testId, std::int32_t versionId)
     : ImmediateRecognitionSection(context, testId, versionId) {}
-
-DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context,
-                                                     std::int32_t testId, std::int32_t versionId,
-                                                     int drCorrect, int agreements, int irCorrect)
-    : DelayedRecognitionSection(context, testId, versionId) {
-    if (enterCounts(drCorrect, agreements, irCorrect)) save();
-}
 
 std::unique_ptr<DelayedRecognitionSection> DelayedRecognitionSection::fromScore(
     const SectionContext& context, int drCorrect, int agreements, int irCorrect,

@@ -30,9 +30,6 @@ public:
                                                                   int correct,
                                                                   std::int32_t versionId,
                                                                   std::int32_t testId);
-    // Kept for callers written before fromScore; to be removed once they use it.
-    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                std::int32_t versionId, int correct);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-ir.dat"; }
@@ -54,8 +51,6 @@ public:
     void setResponses(std::vector<unsigned char> responses) { responses_ = std::move(responses); }
     int itemCount() const { return itemCount_; }
     int cursor() const { return cursor_; }
-    // Whether the from-counts constructor saved its record (to be removed with it).
-    bool savedFromCounts() const { return loaded(); }
 
     static constexpr int kMaxPositions = 20;  // what the record holds
     static constexpr int kRecordSize = 8 + kMaxPositions;
@@ -94,10 +89,6 @@ public:
                                                                 int irCorrect,
                                                                 std::int32_t versionId,
                                                                 std::int32_t testId);
-    // Kept for callers written before fromScore; to be removed once they use
-    // it. Refused counts save nothing and show nothing.
-    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
-                              std::int32_t versionId, int drCorrect, int agreements, int irCorrect);
 
     std::string resultFileSuffix() const override { return "-dr.dat"; }
     std::string timesFileSuffix() const override { return "-dr-rt.dat"; }

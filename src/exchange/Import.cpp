@@ -362,11 +362,15 @@ bool writeSections(const TestRecord& t, const Counts& c, const SectionContext& c
             DelayedRecognitionSection dr(context, id, version);
             dr.setResponses(fromFront(2 * dr.itemCount(), c.dr));
             if (!dr.save()) return false;
-        } else if (!DelayedRecognitionSection(context, id, version, c.dr, c.cns, c.ir).savedFromCounts()) {
-            return false;
+        } else {
+            // Counts that fit no pattern are refused here without a message.
+            const auto dr =
+                DelayedRecognitionSection::fromScore(context, c.dr, c.cns, c.ir, version, id);
+            if (!dr || !dr->loaded()) return false;
         }
     }
-    if (k >= 1 && c.ir >= 0 && !ImmediateRecognitionSection(context, id, version, c.ir).savedFromCounts())
+    if (k >= 1 && c.ir >= 0 &&
+        !ImmediateRecognitionSection::fromScore(context, c.ir, version, id)->loaded())
         return false;
     return true;
 }

@@ -148,24 +148,6 @@ TEST(RecognitionFromCounts, ImpossibleConsistencyIsRefusedToTheCallerAndNothingS
     EXPECT_FALSE(fileExists(f.dir.file("TORV-dr.dat")));
 }
 
-TEST(RecognitionFromCounts, TheCountsConstructorsKeptForOlderCallersDoTheSame) {
-    Folder f(10);
-    const ImmediateRecognitionSection ir(f.context, 2, kVersion, 17);
-    const DelayedRecognitionSection dr(f.context, 2, kVersion, 15, 14, 17);
-    EXPECT_TRUE(ir.savedFromCounts());
-    EXPECT_TRUE(dr.savedFromCounts());
-    EXPECT_EQ(ir.responses(),
-              ImmediateRecognitionSection::fromScore(f.context, 17, kVersion, 3)->responses());
-    EXPECT_EQ(
-        dr.responses(),
-        DelayedRecognitionSection::fromScore(f.context, 15, 14, 17, kVersion, 3)->responses());
-    const DelayedRecognitionSection refused(f.context, 1, kVersion, 20, 18, 0);
-    EXPECT_FALSE(refused.savedFromCounts());
-    EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_EQ(f.record("-dr.dat", 1, 28),
-              std::string(28, '\0'));  // slot 1 between 0 and 2, never written
-}
-
 TEST(RecognitionComputerized, CountsChangesBetweenNeighbouringAnswers) {
     struct Case {
         std::vector<unsigned char> responses;
