@@ -181,8 +181,10 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
-                                     "Physician Report"}));
+        QCOMPARE(tools.mid(0, 7), (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV",
+                                               "-", "Physician Report"}));
+        QCOMPARE(tools.last(), QStringLiteral("Chart Builder"));
+        QVERIFY(!frame_->action(Command::BuildChart)->icon().isNull());
         QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
@@ -192,7 +194,7 @@ private slots:
         QStringList reporting;
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(reporting, (QStringList{"&Physician Report...", "-", "&Export All Data..."}));
+        QCOMPARE(reporting, (QStringList{"&Physician Report...", "Build &Chart...", "-", "&Export All Data..."}));
         QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
         QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));

@@ -13,6 +13,7 @@
 #include "administration/VersionCatalog.h"
 #include "app/TestTreeLines.h"
 #include "groups/GroupSet.h"
+#include "groups/ui/ChartBuilderDialog.h"
 #include "platform/ui/QtText.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
@@ -40,6 +41,12 @@ QLabel* valueField(const char* id, QWidget* parent) {
 CLUMOView::CLUMOView(REDURAri& document, Locale& locale, ReportContext reports, QWidget* parent)
     : QWidget(parent), document_(document), locale_(locale), reports_(std::move(reports)) {
     physicianJob_ = std::make_unique<PhysicianPrintJob>([this] { return physicianPageNow(); });
+    chartModel_ = std::make_unique<ChartBuilderModel>(
+        [this](std::int32_t version) {
+            return reports_.groupSets ? reports_.groupSets->GroupSetForVersion(version) : nullptr;
+        },
+        *reports_.ui, *reports_.settings, document_.env().dataFolder);
+    chartJob_ = std::make_unique<ChartPrintJob>(*chartModel_);
     setObjectName(QStringLiteral("LUMOView"));
     details_ = new QGroupBox(QStringLiteral("Patient Details"), this);
     details_->setGeometry(kMargin, 4, 360, 112);
@@ -218,6 +225,42 @@ void CLUMOView::physicianReport() {
     if (!reports_.printer) return;
     QPrinter& printer = reports_.printer();
     if (outcome == PhysicianReportDialog::Outcome::Print) {
+        printWithDialog(*activeJob_, returnTo_, printer, window());
+    } else {
+        BuilderDialog* back = returnTo_;
+        previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
+            if (reports_.post && back) reports_.post(back->ReopenCommand());
+        });
+    }
+}
+
+void CLUMOView::buildChart() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.ui || !reports_.catalog) return;
+    activeJob_ = chartJob_.get();
+    returnTo_ = chartModel_.get();
+    const SectionContext context{document_.env(), reports_.catalog};
+    std::vector<ChartTest> tests;
+    for (int i = 0; i < patient->TestCount(); ++i) {
+        const TestRecord* test = patient->GetTest(i);
+        if (!test) continue;
+        ChartTest t;
+        t.test = *test;
+        t.scores = scores(*test, context);
+        t.visual = IsVisual(*test, *reports_.catalog);
+        const HeaderTexts header = headerTexts(*patient, *test, *reports_.catalog, locale_);
+        t.texts = ChartTexts{header.fullName, header.versionName, header.testDate};
+        t.label = comboLabel(*test, locale_);
+        tests.push_back(std::move(t));
+    }
+    const TestRecord* selected = patient->GetTest(treeTestIndex());
+    chartModel_->open(std::move(tests), selected ? selected->testId : -1);
+    ChartBuilderDialog dialog(*chartModel_, *reports_.ui, window());
+    dialog.exec();
+    const auto outcome = dialog.outcome();
+    if (outcome == ChartBuilderDialog::Outcome::Closed || !reports_.printer) return;
+    QPrinter& printer = reports_.printer();
+    if (outcome == ChartBuilderDialog::Outcome::Print) {
         printWithDialog(*activeJob_, returnTo_, printer, window());
     } else {
         BuilderDialog* back = returnTo_;

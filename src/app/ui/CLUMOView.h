@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Command.h"
+#include "groups/ChartBuilderModel.h"
 #include "reports/PhysicianReport.h"
 
 class QFrame;
@@ -50,6 +51,12 @@ public:
     // The page of the dialog's test, or nothing without a patient or test.
     std::optional<PhysicianPage> physicianPageNow();
 
+    // "Build Chart...": the chart builder on the test selected in the tree,
+    // then printing or the preview as it was closed.
+    void buildChart();
+    ChartBuilderModel& chartModel() { return *chartModel_; }
+    PrintJob& chartJob() { return *chartJob_; }
+
     void refresh();
     // The test tree, made when first needed: until a patient is shown an
     // empty frame of its look stands in its place, which is far quicker to
@@ -83,6 +90,8 @@ private:
     ReportContext reports_;
     PhysicianReportModel physicianModel_;
     std::unique_ptr<PhysicianPrintJob> physicianJob_;
+    std::unique_ptr<ChartBuilderModel> chartModel_;
+    std::unique_ptr<ChartPrintJob> chartJob_;
     // The job the next print or preview uses, and the dialog a closed preview returns to.
     PrintJob* activeJob_ = nullptr;
     BuilderDialog* returnTo_ = nullptr;

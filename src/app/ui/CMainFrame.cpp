@@ -72,6 +72,8 @@ const CommandSpec kCommands[] = {
      "Enter test results from an oral administration of the TORV\nOral Test", nullptr},
     {Command::PhysicianReport, "&Physician Report...\tCtrl+S",
      "Summary of effort and memory results of a single test\nPhysician Report", ":/torv/toolbar/physician_report.png"},
+    {Command::BuildChart, "Build &Chart...\tCtrl+B",
+     "Chart patient data for the current test against selected norms\nChart Builder", ":/torv/toolbar/build_chart.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
      nullptr},
@@ -120,6 +122,7 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Item, Command::OralResults},
     {"&Testing", Entry::Item, Command::QwlScores},
     {"&Reporting", Entry::Item, Command::PhysicianReport},
+    {"&Reporting", Entry::Item, Command::BuildChart},
     {"&Reporting", Entry::Separator},
     {"&Reporting", Entry::Item, Command::ExportAll},
     {"&Options", Entry::Item, Command::ChangePassword},
@@ -142,6 +145,7 @@ const ToolEntry kToolBar[] = {
     {false, Command::Resume},
     {true, Command::About},
     {false, Command::PhysicianReport},
+    {false, Command::BuildChart},
 };
 
 constexpr int kListWidth = 200;
@@ -186,6 +190,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::Resume, [this] { context_.document->ResumeTest(); }},
         {Command::PrintSetup, [this] { printSetup(); }},
         {Command::PhysicianReport, [this] { lumo_->physicianReport(); }},
+        {Command::BuildChart, [this] { lumo_->buildChart(); }},
         {Command::Exit,
          [this] {
              close();
