@@ -14,8 +14,10 @@ public:
     std::map<std::string, std::string> machine;
     bool machineWritable = true;
     int machineWrites = 0;
+    int reads = 0;  // of ints
 
     int readInt(const std::string& name, int defaultValue) override {
+        ++reads;
         const auto it = ints.find(name);
         return it == ints.end() ? defaultValue : it->second;
     }
