@@ -11,6 +11,9 @@
 #include "administration/RecognitionSection.h"
 #include "administration/Screens.h"
 #include "administration/VersionCatalog.h"
+#include "administration/VisualFreeRecallSection.h"
+#include "administration/VisualPairedAssociatesSection.h"
+#include "administration/VisualRecognitionSection.h"
 #include "platform/Numbers.h"
 #include "platform/OleDate.h"
 
@@ -20,9 +23,6 @@ namespace {
 
 constexpr char kNoWordList[] = "Error opening wordlist file!";
 constexpr char kNoPictureList[] = "Error opening picturelist file!";
-constexpr char kNoPictureEdition[] =
-    "The non-verbal edition of the test is not available in this version of TORV. "
-    "Please choose a verbal version.";
 
 void tell(const SectionContext& context, const char* text, Icon icon) {
     if (context.env.ui) context.env.ui->message(text, "TORV", icon, Buttons::Ok);
@@ -31,7 +31,6 @@ void tell(const SectionContext& context, const char* text, Icon icon) {
 // The content check of both visits; false (after the message) when the
 // version's content is missing.
 bool contentPresent(const SectionContext& context, std::int32_t versionId) {
-    if (refuseUnavailableEdition(context, versionId)) return false;
     const bool picture = context.catalog && context.catalog->isPictureVersion(versionId);
     const bool present =
         context.catalog && (picture ? context.catalog->pictureList(versionId) != nullptr
@@ -40,9 +39,36 @@ bool contentPresent(const SectionContext& context, std::int32_t versionId) {
     return present;
 }
 
+bool visual(const SectionContext& context, const TestRecord& test) {
+    return context.catalog && context.catalog->isPictureVersion(test.versionId);
+}
+
+// The section that brings a picture test from `completed` to completed + 1.
+std::unique_ptr<TestSection> pictureSectionAfter(int completed, const SectionContext& context,
+                                                 const TestRecord& test) {
+    switch (completed) {
+        case 0:
+            return std::make_unique<VisualImmediateRecognitionSection>(context, test.testId,
+                                                                       test.versionId);
+        case 1:
+            return std::make_unique<VisualDelayedRecognitionSection>(context, test.testId,
+                                                                     test.versionId);
+        case 2:
+            return std::make_unique<VisualPairedAssociatesSection>(context, test.testId,
+                                                                   test.versionId);
+        case 3:
+            return std::make_unique<VisualFreeRecallSection>(context, test.testId, test.versionId);
+        case 4:
+            return std::make_unique<EffortQuestionSection>(context, test.testId, test.versionId);
+        default:
+            return nullptr;
+    }
+}
+
 // The section that brings a test from `completed` to completed + 1.
 std::unique_ptr<TestSection> sectionAfter(int completed, const SectionContext& context,
                                           const TestRecord& test) {
+    if (visual(context, test)) return pictureSectionAfter(completed, context, test);
     switch (completed) {
         case 0:
             return std::make_unique<ImmediateRecognitionSection>(context, test.testId,
@@ -98,12 +124,6 @@ void continueChain(TestRecord& test, const SectionContext& context, bool fast,
 
 }  // namespace
 
-bool refuseUnavailableEdition(const SectionContext& context, std::int32_t versionId) {
-    if (!context.catalog || !context.catalog->isPictureVersion(versionId)) return false;
-    tell(context, kNoPictureEdition, Icon::Information);
-    return true;
-}
-
 std::string clockText(int hour, int minute) {
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     return formatC("%d:%02d %s", h12, minute, hour < 12 ? "AM" : "PM");
@@ -157,6 +177,22 @@ bool writeEnteredSections(const TestRecord& test, const OralEntry& entry,
                           const SectionContext& context, int k) {
     const std::int32_t id = test.testId;
     const std::int32_t version = test.versionId;
+    if (visual(context, test)) {
+        // The oral entry has no times: every time is 0.
+        if (k >= 4 &&
+            !VisualFreeRecallSection::fromScore(context, entry.frCorrect, version, id)->loaded())
+            return false;
+        if (k >= 3 &&
+            !VisualPairedAssociatesSection::fromScore(context, entry.paCorrect, version, id)->loaded())
+            return false;
+        if (k >= 2 && !VisualDelayedRecognitionSection(context, id, version, entry.drCorrect,
+                                                       entry.cnsAgreements, entry.irCorrect,
+                                                       entry.archetypes, entry.variations, {})
+                           .savedFromCounts())
+            return false;
+        return VisualImmediateRecognitionSection(context, id, version, entry.irCorrect, 0, 0)
+            .savedFromCounts();
+    }
     if (k >= 4 && !FreeRecallSection::fromScore(context, entry.frCorrect, version, id)->loaded())
         return false;
     if (k >= 3 &&
@@ -180,7 +216,6 @@ OralResult recordOralAdministration(TestRecord& test, const OralEntry& entry,
     test.versionId = entry.versionId;
     test.sectionsCompleted = entry.sections;
     if (entry.sections < 1 || entry.sections > 4) return OralResult::Refused;
-    if (refuseUnavailableEdition(context, entry.versionId)) return OralResult::Refused;
     if (!contentPresent(context, entry.versionId)) return OralResult::NoContent;
 
     test.testId = draw ? draw() : -1;
@@ -198,11 +233,38 @@ OralResult recordOralAdministration(TestRecord& test, const OralEntry& entry,
     return OralResult::Stored;
 }
 
+namespace {
+
+ScoreSlots pictureScores(const TestRecord& test, const SectionContext& context) {
+    ScoreSlots slots;
+    if (!context.catalog->pictureList(test.versionId)) return slots;
+    const int done = test.sectionsCompleted;
+    if (done > 0)
+        slots[kSlotIR] =
+            VisualImmediateRecognitionSection(context, test.testId, test.versionId).score();
+    if (done > 1) {
+        VisualDelayedRecognitionSection vdr(context, test.testId, test.versionId);
+        slots[kSlotDR] = vdr.score();
+        slots[kSlotCNS] = vdr.consistency();
+        slots[kSlotDRA] = vdr.archetypes();
+        slots[kSlotDRV] = vdr.variations();
+    }
+    if (done > 2)
+        slots[kSlotPA] = VisualPairedAssociatesSection(context, test.testId, test.versionId).score();
+    if (done > 3)
+        slots[kSlotFR] = VisualFreeRecallSection(context, test.testId, test.versionId).score();
+    return slots;
+}
+
+}  // namespace
+
 ScoreSlots scores(const TestRecord& test, const SectionContext& context) {
     ScoreSlots slots;
-    if (!context.catalog || !context.catalog->wordList(test.versionId)) return slots;
-    // The picture classes, which would overwrite these slots for picture
-    // versions, come with the non-verbal edition.
+    if (!context.catalog) return slots;
+    // The edition decides by the version's name, as everywhere else: a verbal
+    // list file may also read as a picture list.
+    if (visual(context, test)) return pictureScores(test, context);
+    if (!context.catalog->wordList(test.versionId)) return slots;
     const int done = test.sectionsCompleted;
     if (done > 0)
         slots[kSlotIR] = ImmediateRecognitionSection(context, test.testId, test.versionId).score();
@@ -225,8 +287,6 @@ std::vector<std::string> sectionTreeLines(const TestRecord& test, const SectionC
         lines.push_back("Failed to read lanuage file.");
         return lines;
     }
-    if (context.catalog->isPictureVersion(test.versionId))
-        return lines;  // lines come with that edition
     // Sections 1..4 add lines; the effort question adds none.
     for (int k = 0; k < test.sectionsCompleted && k < 4; ++k)
         if (auto section = sectionAfter(k, context, test)) section->addTreeLines(lines);
@@ -241,6 +301,47 @@ int EffortAnswer(const TestRecord& test, const SectionContext& context) {
     if (test.sectionsCompleted != 5) return 0;
     EffortQuestionSection section(context, test.testId, test.versionId);
     return static_cast<int>(section.score());
+}
+
+namespace {
+
+// Each check holds when the stored answers look given on the computer.
+template <class IR, class DR, class PA, class FR>
+int inspectRecords(const TestRecord& test, const SectionContext& context) {
+    const auto id = test.testId;
+    const auto version = test.versionId;
+    const auto ir = [&] { return IR(context, id, version).lookedComputerized(); };
+    const auto dr = [&] { return DR(context, id, version).lookedComputerized(); };
+    const auto pa = [&] { return PA(context, id, version).hasUnanswered(); };
+    switch (test.sectionsCompleted) {
+        case 5:
+        case 4:
+            return FR(context, id, version).hasAnyWord() ? 1 : 0;
+        case 3:
+            return pa() || dr() || ir() ? 1 : -1;
+        case 2:
+            return dr() || ir() ? 1 : -1;
+        case 1:
+            return ir() ? 1 : -1;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+int WasComputerAdministered(const TestRecord& test, const SectionContext& context) {
+    if (test.mode == 2) return 1;
+    if (test.mode == 1) return 0;
+    if (test.mode != 0) return -1;
+    if (test.sectionsCompleted < 1 || test.sectionsCompleted > 5) return -1;
+    if (!context.catalog || !context.catalog->contentOf(test.versionId)) return -1;
+    if (visual(context, test))
+        return inspectRecords<VisualImmediateRecognitionSection, VisualDelayedRecognitionSection,
+                              VisualPairedAssociatesSection, VisualFreeRecallSection>(test,
+                                                                                      context);
+    return inspectRecords<ImmediateRecognitionSection, DelayedRecognitionSection,
+                          PairedAssociatesSection, FreeRecallSection>(test, context);
 }
 
 }  // namespace torv

@@ -45,14 +45,14 @@ struct OralEntry {
     int cnsAgreements = 0;
     int paCorrect = 0;
     int frCorrect = 0;
-    // Picture versions only; read once the non-verbal edition exists.
+    // Picture versions only: archetype and variation trials right.
     int archetypes = 0;
     int variations = 0;
 };
 
 enum class OralResult {
     Stored,      // every entered section written and the test stored
-    Refused,     // a picture version or a count outside 1..4: nothing drawn or written
+    Refused,     // a count outside 1..4: nothing drawn or written
     NoContent,   // the version has no content (the examiner was told): not valid
     NotWritten,  // a section or the test could not be written, or the DR pattern
                  // was refused: the test is not stored
@@ -69,10 +69,6 @@ OralResult recordOralAdministration(TestRecord& test, const OralEntry& entry,
                                     const SectionContext& context, const DrawTestId& draw,
                                     const StoreTest& store);
 
-// The picture edition is not built yet: true (after telling the examiner)
-// for a picture version, so nothing is drawn or changed for it.
-bool refuseUnavailableEdition(const SectionContext& context, std::int32_t versionId);
-
 // "Time Now: 2:55 PM\nAdminister Delayed TORV at 3:05 PM" for 14:55.
 std::string timingText(double oleNow);
 // "2:55 PM": the hour without a leading zero and a fixed AM/PM.
@@ -86,6 +82,11 @@ std::string comboLabel(const TestRecord& test, Locale& locale);
 
 // The stored effort answer (1 Yes, 2 No) of a finished test; 0 otherwise.
 int EffortAnswer(const TestRecord& test, const SectionContext& context);
+
+// Whether the test was given on the computer: 1 yes, 0 no (entered scores),
+// -1 when that cannot be told. Without a recorded mode (0, older records) the
+// stored answers of the latest completed sections decide.
+int WasComputerAdministered(const TestRecord& test, const SectionContext& context);
 
 // What the examiner is told when a finished section's answers could not be written.
 inline constexpr char kSectionNotSavedText[] =

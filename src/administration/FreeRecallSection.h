@@ -47,8 +47,10 @@ public:
     const std::vector<RecallSlot>& tallySlots() const { return slots_; }
 
 protected:
-    int itemCount() const;
-    int runDialog();
+    // The word list here, the picture list in the picture class. Not to be
+    // called from a constructor.
+    virtual int itemCount() const;
+    virtual int runDialog();
 
     std::vector<RecallSlot> slots_;  // 4n
 };

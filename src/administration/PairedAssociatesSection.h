@@ -49,10 +49,12 @@ public:
     const std::vector<std::string>& responses() const { return responses_; }
 
 protected:
-    int itemCount() const;
-    std::string expectedAnswer(int item) const;
-    std::string title() const;
-    int runDialog();
+    // The content the section asks: the word list here, the picture list in
+    // the picture class. Not to be called from a constructor.
+    virtual int itemCount() const;
+    virtual std::string expectedAnswer(int item) const;
+    virtual std::string title() const;
+    virtual int runDialog();
 
     std::vector<std::string> responses_;
 };

@@ -21,6 +21,26 @@ int usableItems(const WordList* list) {
 
 }  // namespace
 
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int n, int drCorrect,
+                                                                    int agreements, int irCorrect) {
+    // Wrong answers placed where IR was right (the front) and right answers
+    // where IR was wrong (the back) each cost one agreement.
+    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
+    if (x < 0) return std::nullopt;
+    std::vector<unsigned char> responses(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (int p = 0; p < n; ++p) {
+        unsigned char r = 0;
+        if (p < x)
+            r = 1;
+        else if (p < drCorrect)
+            r = 0;
+        else if (p < n - x)
+            r = 1;
+        responses[static_cast<std::size_t>(p)] = r;
+    }
+    return responses;
+}
+
 ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
                                                          std::int32_t testId,
                                                          std::int32_t versionId)
@@ -127,25 +147,14 @@ DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& conte
                                                      std::int32_t testId, std::int32_t versionId,
                                                      int drCorrect, int agreements, int irCorrect)
     : DelayedRecognitionSection(context, testId, versionId) {
-    const int n = 2 * itemCount_;
-    // Wrong answers placed where IR was right (the front) and right answers
-    // where IR was wrong (the back) each cost one agreement.
-    const int x = (n - agreements - std::abs(irCorrect - drCorrect)) / 2;
-    if (x < 0) {
+    const auto pattern =
+        delayedRecognitionPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
+    if (!pattern) {
         if (context_.env.ui)
             context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
         return;
     }
-    for (int p = 0; p < n; ++p) {
-        unsigned char r = 0;
-        if (p < x)
-            r = 1;
-        else if (p < drCorrect)
-            r = 0;
-        else if (p < n - x)
-            r = 1;
-        responses_[static_cast<std::size_t>(p)] = r;
-    }
+    responses_ = *pattern;
     savedFromCounts_ = save();
 }
 

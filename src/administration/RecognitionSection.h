@@ -4,12 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "administration/TestSection.h"
 
 namespace torv {
+
+// The delayed recognition answers over `positions` trial positions that give
+// exactly `drCorrect` right answers and `agreements` agreements with an IR of
+// `irCorrect` right answers (IR right in front, wrong at the back); none when
+// no pattern fits them.
+std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int positions, int drCorrect,
+                                                                    int agreements, int irCorrect);
 
 class ImmediateRecognitionSection : public TestSection {
 public:

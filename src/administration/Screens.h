@@ -9,6 +9,7 @@ namespace torv {
 
 struct ContentList;
 class StudyModel;
+class PresentationModel;
 class TrialModel;
 class PairedAssociatesModel;
 class FreeRecallModel;
@@ -36,6 +37,10 @@ public:
     virtual ScreenResult titleScreen(const std::string& upper, const std::string& lower) = 0;
     virtual ScreenResult instructionScreen(const std::string& body) = 0;
     virtual ScreenResult studyScreen(StudyModel& model) = 0;
+    // The picture presentation of visual immediate recognition.
+    virtual ScreenResult presentationScreen(PresentationModel& model) = 0;
+    // The trial, paired associates and free recall calls open the picture
+    // screens when their model is of the picture edition.
     virtual ScreenResult trialScreen(TrialModel& model) = 0;
     virtual ScreenResult pairedAssociates(PairedAssociatesModel& model) = 0;
     virtual ScreenResult freeRecall(FreeRecallModel& model) = 0;

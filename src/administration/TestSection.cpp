@@ -114,7 +114,9 @@ bool TestSection::save() {
         std::vector<unsigned char> times(4, 0);
         putI32(times.data(), testId_);
         writeTimes(times);
-        times.resize(timesSize, 0);
+        // Only what the class writes: a section without times leaves the
+        // rest of its slot as it is in the file.
+        if (times.size() > timesSize) times.resize(timesSize);
         if (!writeRecordAt(dataFilePath(context_.env, timesFileSuffix()),
                            static_cast<std::int64_t>(testId_) * timesRecordSize(), times,
                            context_.env.ui))

@@ -1,5 +1,6 @@
 #include "administration/TrialModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "administration/ContentLists.h"
@@ -8,50 +9,80 @@
 namespace torv {
 
 namespace {
+
 const std::string kEmpty;
+
+std::vector<Trial> verbalTrials(const ContentList& content, std::vector<TrialTexts> byPosition,
+                                const std::vector<int>& order) {
+    std::vector<Trial> trials;
+    for (int p : order) {
+        if (p < 0 || static_cast<std::size_t>(p) >= byPosition.size()) continue;
+        TrialTexts& t = byPosition[static_cast<std::size_t>(p)];
+        trials.push_back({p, t.correct, t.foil, content.rightSide(p)});
+    }
+    return trials;
+}
+
+TrialScreenTexts verbalTexts(const ContentList& content) {
+    TrialScreenTexts t;
+    t.instruction = content.text(6);
+    t.leftLabel = content.text(7);
+    t.rightLabel = content.text(8);
+    t.previous = content.text(20);
+    t.next = content.text(21);
+    t.passwordPrompt = content.text(0);
+    return t;
+}
+
+}  // namespace
+
+TrialModel::TrialModel(std::vector<Trial> trials, TrialScreenTexts texts,
+                       std::vector<unsigned char>& responses, Sound* sound, bool fastMode)
+    : texts_(std::move(texts)), responses_(responses), sound_(sound), fastMode_(fastMode) {
+    // A trial stored outside the section's storage could never be answered.
+    std::size_t size = responses_.size();
+    for (Trial& t : trials)
+        if (t.storage >= 0) {
+            size = std::max(size, static_cast<std::size_t>(t.storage) + 1);
+            trials_.push_back(std::move(t));
+        }
+    if (responses_.size() < size) responses_.resize(size, 2);
+    responseTimes_.assign(responses_.size(), -1.0);
 }
 
 TrialModel::TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition,
                        std::vector<int> order, std::vector<unsigned char>& responses, Sound* sound,
                        bool fastMode)
-    : content_(content),
-      byPosition_(std::move(byPosition)),
-      order_(std::move(order)),
-      responses_(responses),
-      sound_(sound),
-      fastMode_(fastMode),
-      responseTimes_(byPosition_.size(), -1.0) {
-    // Every position the order names must have its texts and its response.
-    if (responses_.size() < byPosition_.size()) responses_.resize(byPosition_.size(), 2);
-    std::vector<int> kept;
-    for (int p : order_)
-        if (p >= 0 && static_cast<std::size_t>(p) < byPosition_.size()) kept.push_back(p);
-    order_ = std::move(kept);
+    : TrialModel(verbalTrials(content, std::move(byPosition), order), verbalTexts(content),
+                 responses, sound, fastMode) {}
+
+const Trial* TrialModel::current() const {
+    return trials_.empty() ? nullptr : &trials_[static_cast<std::size_t>(cursor_)];
 }
 
 int TrialModel::position() const {
-    return order_.empty() ? -1 : order_[static_cast<std::size_t>(cursor_)];
+    const Trial* t = current();
+    return t ? t->storage : -1;
 }
 
 bool TrialModel::correctOnRight() const {
-    const int p = position();
-    return p >= 0 && content_.rightSide(p);
+    const Trial* t = current();
+    return t && t->targetRight;
 }
 
 const std::string& TrialModel::leftText() const {
-    const int p = position();
-    if (p < 0) return kEmpty;
-    const TrialTexts& t = byPosition_[static_cast<std::size_t>(p)];
-    return correctOnRight() ? t.foil : t.correct;
+    const Trial* t = current();
+    if (!t) return kEmpty;
+    return t->targetRight ? t->foil : t->target;
 }
 
 const std::string& TrialModel::rightText() const {
-    const int p = position();
-    if (p < 0) return kEmpty;
-    const TrialTexts& t = byPosition_[static_cast<std::size_t>(p)];
-    return correctOnRight() ? t.correct : t.foil;
+    const Trial* t = current();
+    if (!t) return kEmpty;
+    return t->targetRight ? t->target : t->foil;
 }
 
+// Codes other than 0 and 1 (a damaged record) colour nothing.
 ButtonColour TrialModel::leftColour() const {
     const int p = position();
     if (p < 0) return ButtonColour::White;
@@ -68,52 +99,47 @@ ButtonColour TrialModel::rightColour() const {
     return r == 1 ? ButtonColour::Red : ButtonColour::White;
 }
 
-const std::string& TrialModel::instruction() const { return content_.text(6); }
-const std::string& TrialModel::leftLabel() const { return content_.text(7); }
-const std::string& TrialModel::rightLabel() const { return content_.text(8); }
-const std::string& TrialModel::previousText() const { return content_.text(20); }
-const std::string& TrialModel::nextText() const { return content_.text(21); }
-const std::string& TrialModel::passwordPrompt() const { return content_.text(0); }
+void TrialModel::onset(double ms) { onsetMs_ = ms; }
 
 TrialChoice TrialModel::choose(Side side, double eventTimeMs) {
     TrialChoice result;
     const int p = position();
-    if (feedbackPending_ || p < 0) return result;
+    // A key pressed while the trials change would answer a trial not yet seen.
+    if (feedbackPending_ || p < 0 || onsetPending() || eventTimeMs < onsetMs_) return result;
     result.accepted = true;
     result.correct = (side == Side::Right) == correctOnRight();
     responses_[static_cast<std::size_t>(p)] = result.correct ? 0 : 1;
-    if (shownMs_ >= 0 && eventTimeMs >= 0)
-        responseTimes_[static_cast<std::size_t>(p)] = eventTimeMs - shownMs_;
+    responseTimes_[static_cast<std::size_t>(p)] = eventTimeMs - onsetMs_;
     if (sound_) sound_->play(result.correct ? SoundCue::Right : SoundCue::Wrong);
     feedbackPending_ = true;
     return result;
 }
 
-TrialStep TrialModel::feedbackElapsed(double nowMs) {
+TrialStep TrialModel::feedbackElapsed(double) {
     if (!feedbackPending_) return TrialStep::Stay;
     feedbackPending_ = false;
     if (cursor_ + 1 == trialCount()) return TrialStep::Close;
     if (responses_[static_cast<std::size_t>(position())] == 2) return TrialStep::Stay;
     ++cursor_;
-    shown(nowMs);
+    moved();
     return TrialStep::Advance;
 }
 
-bool TrialModel::next(double nowMs) {
+bool TrialModel::next(double) {
     // Ignored in the feedback pause: the pause's own end advances, and a Next
     // there would skip a trial (and close on the last one unanswered).
     if (!fastMode_ || feedbackPending_ || trialCount() == 0) return false;
     if (cursor_ + 1 >= trialCount()) return false;
     if (responses_[static_cast<std::size_t>(position())] == 2) return false;
     ++cursor_;
-    shown(nowMs);
+    moved();
     return true;
 }
 
-bool TrialModel::previous(double nowMs) {
+bool TrialModel::previous(double) {
     if (!fastMode_ || feedbackPending_ || cursor_ == 0) return false;
     --cursor_;
-    shown(nowMs);
+    moved();
     return true;
 }
 
@@ -122,7 +148,7 @@ void TrialModel::opened(double ms) {
     closedMs_ = ms;
     cursor_ = 0;
     feedbackPending_ = false;
-    shown(ms);
+    moved();
 }
 
 void TrialModel::closed(double ms) { closedMs_ = ms; }
@@ -132,6 +158,7 @@ std::int32_t TrialModel::extraValue() const {
     return elapsed > 0 ? static_cast<std::int32_t>(std::floor(elapsed)) : 0;
 }
 
-void TrialModel::shown(double nowMs) { shownMs_ = nowMs; }
+// The new trial's onset is the screen's to tell.
+void TrialModel::moved() { onsetMs_ = -1; }
 
 }  // namespace torv

@@ -1,9 +1,10 @@
-// One recognition trial screen: every trial position of a section in the
-// content's trial order, the correct word and its foil placed by the side
-// flags, feedback colours, the feedback pause, Previous/Next in fast mode and
-// the time the screen was open. The screen maps keys and clicks to a Side
-// (the Shift-key mapping is a platform function in ui/), runs the one-shot
-// feedback timer of feedbackMs() and closes with OK when told to.
+// One recognition trial screen: the trials of a section in presentation
+// order, the target and its foil placed by each trial's side, feedback
+// colours, the feedback pause, Previous/Next in fast mode and the time the
+// screen was open. The screen maps keys and clicks to a Side (the Shift-key
+// mapping is a platform function in ui/), tells the model when each trial is
+// on screen (its onset), runs the one-shot feedback timer of feedbackMs() and
+// closes with OK when told to.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ enum class Side { Left, Right };
 enum class ButtonColour { White, Green, Red };  // RGB (255,255,255), (0,255,0), (255,0,0)
 
 struct TrialChoice {
-    bool accepted = false;  // false while feedback is pending
+    bool accepted = false;  // false while feedback is pending or before the onset
     bool correct = false;
 };
 
@@ -30,26 +31,49 @@ enum class TrialStep {
     Close,    // the last trial was answered: close the screen with OK
 };
 
-// The two texts of one trial position.
+// The two texts of one trial position (the verbal sections' form).
 struct TrialTexts {
     std::string correct;
     std::string foil;
 };
 
+// One trial as presented: where its answer is stored, the target, the foil
+// (words, or picture names in the picture edition) and the target's side.
+struct Trial {
+    int storage = 0;
+    std::string target;
+    std::string foil;
+    bool targetRight = false;
+};
+
+// The screen's texts, given by the section.
+struct TrialScreenTexts {
+    std::string instruction;  // font 3
+    std::string leftLabel, rightLabel, previous, next;  // font 2
+    std::string passwordPrompt;
+    bool pictures = false;  // the buttons show the pictures the names give
+};
+
 class TrialModel {
 public:
-    // byPosition[p]: the texts of trial position p; the side of p is
-    // content.rightSide(p); `order` is the content's trial order (built when
-    // the screen opens); `responses` (one byte per position: 0 correct,
-    // 1 wrong, 2 not answered) is the section's storage and is written here.
+    // `trials` in presentation order; `responses` (one byte per storage
+    // index: 0 correct, 1 wrong, 2 not answered) is the section's storage
+    // and is written here.
+    TrialModel(std::vector<Trial> trials, TrialScreenTexts texts,
+               std::vector<unsigned char>& responses, Sound* sound, bool fastMode);
+    // The verbal form: byPosition[p] are the texts of trial position p, its
+    // side content.rightSide(p), stored at p, presented in `order`; the texts
+    // of the content's verbal trial screen.
     TrialModel(const ContentList& content, std::vector<TrialTexts> byPosition,
                std::vector<int> order, std::vector<unsigned char>& responses, Sound* sound,
                bool fastMode);
 
-    int trialCount() const { return static_cast<int>(order_.size()); }
+    int trialCount() const { return static_cast<int>(trials_.size()); }
     int cursor() const { return cursor_; }
-    int position() const;  // order[cursor], -1 without trials
+    int position() const;  // storage index of the current trial, -1 without trials
     bool fastMode() const { return fastMode_; }
+    bool pictureEdition() const { return texts_.pictures; }
+    const std::vector<Trial>& trials() const { return trials_; }
 
     const std::string& leftText() const;
     const std::string& rightText() const;
@@ -57,24 +81,27 @@ public:
     ButtonColour rightColour() const;
     bool correctOnRight() const;
 
-    // Texts of the screen from the content: text[6] instruction (font 3),
-    // text[7]/text[8] side labels and text[20]/text[21] Previous/Next (font 2),
-    // text[0] the password prompt for Escape.
-    const std::string& instruction() const;
-    const std::string& leftLabel() const;
-    const std::string& rightLabel() const;
-    const std::string& previousText() const;
-    const std::string& nextText() const;
-    const std::string& passwordPrompt() const;
+    const std::string& instruction() const { return texts_.instruction; }
+    const std::string& leftLabel() const { return texts_.leftLabel; }
+    const std::string& rightLabel() const { return texts_.rightLabel; }
+    const std::string& previousText() const { return texts_.previous; }
+    const std::string& nextText() const { return texts_.next; }
+    const std::string& passwordPrompt() const { return texts_.passwordPrompt; }
+
+    // The current trial is on screen since `ms` (the screen's frame is out).
+    // Until then, and for any input stamped before it, choose() takes nothing.
+    void onset(double ms);
+    bool onsetPending() const { return onsetMs_ < 0; }
+    double onsetMs() const { return onsetMs_; }
 
     // A choice at monotonic time `eventTimeMs` (the input event's own time
-    // where the platform gives one). Accepted only while no feedback is
-    // pending; records the response, plays Right or Wrong and starts the
-    // feedback pause.
+    // where the platform gives one). Accepted only after the trial's onset
+    // and while no feedback is pending; records the response and its time,
+    // plays Right or Wrong and starts the feedback pause.
     TrialChoice choose(Side side, double eventTimeMs);
     bool feedbackPending() const { return feedbackPending_; }
     int feedbackMs() const { return fastMode_ ? 100 : 500; }
-    // The feedback timer fired at `nowMs` (when the next trial appears).
+    // The feedback timer fired (when the next trial is to appear).
     TrialStep feedbackElapsed(double nowMs = -1);
 
     // Fast mode only, ignored while feedback is pending: Next advances as the
@@ -91,16 +118,16 @@ public:
     void closed(double ms);
     std::int32_t extraValue() const;
 
-    // Milliseconds from the trial's appearance to its (last) choice, by
-    // position; -1 for none. The picture edition stores these.
+    // Milliseconds from the trial's onset to its (last) choice, by storage
+    // index; -1 for none. The picture edition stores these.
     const std::vector<double>& responseTimes() const { return responseTimes_; }
 
 private:
-    void shown(double nowMs);
+    const Trial* current() const;
+    void moved();
 
-    const ContentList& content_;
-    std::vector<TrialTexts> byPosition_;
-    std::vector<int> order_;
+    std::vector<Trial> trials_;
+    TrialScreenTexts texts_;
     std::vector<unsigned char>& responses_;
     Sound* sound_;
     bool fastMode_;
@@ -108,7 +135,7 @@ private:
     bool feedbackPending_ = false;
     double openedMs_ = 0;
     double closedMs_ = 0;
-    double shownMs_ = -1;
+    double onsetMs_ = -1;
     std::vector<double> responseTimes_;
 };
 

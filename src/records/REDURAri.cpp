@@ -364,8 +364,6 @@ void REDURAri::BeginTest() {
     if (!env_.ui->chooseVersion(*catalog_, index)) return;
     const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
     const std::int32_t versionId = catalog_->idOfIndex(index);
-    // Refused before a number is drawn, so nothing changes.
-    if (refuseUnavailableEdition(context, versionId)) return;
     if (env_.clock) patient->TouchActivity(*env_.clock);
 
     const std::int32_t testId = NextTestId();

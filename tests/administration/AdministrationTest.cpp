@@ -293,7 +293,7 @@ TEST(Administration, FastModeRunsEverySectionInOneVisitWithoutLockOrTimingBox) {
     EXPECT_EQ(w.screens.backdropShown, 1);
 }
 
-TEST(Administration, RefusesMissingContentAndThePictureEditionBeforeDrawingANumber) {
+TEST(Administration, RefusesMissingContentBeforeDrawingANumberAndBeginsThePictureEdition) {
     World w;
     TestRecord test;
     test.versionId = 99;  // not in the version list
@@ -309,9 +309,10 @@ TEST(Administration, RefusesMissingContentAndThePictureEditionBeforeDrawingANumb
     EXPECT_EQ(test.sectionsCompleted, 1);
     EXPECT_TRUE(w.screens.calls.empty());
 
-    // A picture version in the list: Begin says so and changes nothing.
+    // A picture version in the list: Begin gives visual immediate recognition
+    // and stores the test.
     testing::TempDir visual;
-    for (const char* name : {"wls.dat", "pictures.txt", "verbal.txt"}) {
+    for (const char* name : {"wls.dat", "pictures.txt", "verbal.txt", "VisualNames.mnf"}) {
         const auto content = readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/") + name);
         ASSERT_TRUE(content);
         visual.write(name, std::string(content->begin(), content->end()));
@@ -326,15 +327,18 @@ TEST(Administration, RefusesMissingContentAndThePictureEditionBeforeDrawingANumb
     REDURAri doc(env, &catalog);
     doc.setCurrentPatient(0);
     doc.setAdministration(&catalog, &w.screens, &w.lockdown, nullptr);
-    const double activity = doc.patients()[0].lastActivity.value();
     w.ui.chosenIndex = 1;
     w.ui.messages.clear();
+    w.screens.calls.clear();
     doc.BeginTest();
-    ASSERT_EQ(w.ui.messages.size(), 1u);
-    EXPECT_NE(w.ui.messages[0].text.find("non-verbal edition"), std::string::npos);
-    EXPECT_FALSE(fileExists(visual.file("TORV-tst.dat")));
-    EXPECT_EQ(doc.patients()[0].lastActivity.value(), activity);
-    EXPECT_TRUE(w.screens.calls.empty());
+    EXPECT_TRUE(w.ui.messages.empty());
+    EXPECT_EQ(w.screens.count("presentation"), 2);
+    EXPECT_EQ(w.screens.count("study"), 0);
+    ASSERT_EQ(doc.patients()[0].TestCount(), 1);
+    EXPECT_EQ(doc.patients()[0].GetTest(0)->sectionsCompleted, 1);
+    EXPECT_TRUE(fileExists(visual.file("TORV-tst.dat")));
+    EXPECT_TRUE(fileExists(visual.file("TORV-vir.dat")));
+    EXPECT_FALSE(fileExists(visual.file("TORV-ir.dat")));
 }
 
 TEST(Administration, ExaminerIsToldOncePerVisitWhenNoLockIsPossible) {

@@ -177,7 +177,7 @@ TEST(OralEntry, ASectionThatCouldNotBeWrittenStoresNoTest) {
     EXPECT_EQ(w.record("-ir.dat", 0, 28), "");
 }
 
-TEST(OralEntry, VersionsWithoutVerbalContentDrawNoNumberAndStoreNothing) {
+TEST(OralEntry, VersionsWithoutContentDrawNoNumberAndStoreNothing) {
     struct Case {
         int version;
         OralResult result;
@@ -185,7 +185,7 @@ TEST(OralEntry, VersionsWithoutVerbalContentDrawNoNumberAndStoreNothing) {
     };
     const std::vector<Case> cases = {
         {kNoList, OralResult::NoContent, "Error opening wordlist file!"},
-        {kVisual, OralResult::Refused, "non-verbal edition"},
+        {kVisual, OralResult::NoContent, "Error opening picturelist file!"},
     };
     for (const Case& c : cases) {
         OralWorld w;

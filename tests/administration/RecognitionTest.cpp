@@ -251,6 +251,12 @@ struct TrialFixture {
         model = std::make_unique<TrialModel>(list, texts, std::vector<int>{0, 1, 2, 3}, responses,
                                              &sound, fast);
         model->opened(1000);
+        model->onset(1000);
+    }
+    // The current trial's onset at `at`, then a choice at `at`.
+    TrialChoice answer(Side side, double at = 0) {
+        model->onset(at);
+        return model->choose(side, at);
     }
     WordList list;
     std::vector<TrialTexts> texts;
@@ -286,6 +292,13 @@ TEST(TrialModel, SideFlagPutsTheCorrectWordRightAndColoursShowTheAnswer) {
 
     EXPECT_EQ(m.feedbackElapsed(2000), TrialStep::Advance);
     EXPECT_EQ(m.cursor(), 1);
+    // The next trial answers nothing until the screen has shown it, nor to
+    // input stamped before that.
+    EXPECT_TRUE(m.onsetPending());
+    EXPECT_FALSE(m.choose(Side::Right, 2100).accepted);
+    m.onset(2000);
+    EXPECT_FALSE(m.choose(Side::Right, 1999.5).accepted);
+    EXPECT_EQ(t.responses[1], 2);
     // Position 1 (second word of item 0) has its flag clear: correct word left.
     EXPECT_EQ(m.leftText(), "DOG");
     const TrialChoice wrong = m.choose(Side::Right, 2300);
@@ -303,7 +316,7 @@ TEST(TrialModel, ClosesAfterThePauseOfTheLastTrialAndMeasuresTheOpenTime) {
     TrialModel& m = *t.model;
     std::vector<TrialStep> steps;
     for (int i = 0; i < 4; ++i) {
-        m.choose(Side::Left, 0);
+        t.answer(Side::Left);
         steps.push_back(m.feedbackElapsed());
     }
     EXPECT_EQ(steps, (std::vector<TrialStep>{TrialStep::Advance, TrialStep::Advance,
@@ -321,22 +334,22 @@ TEST(TrialModel, FastModePreviousAndNextMoveOnlyOverAnsweredTrialsAndNeverDuring
     EXPECT_EQ(m.feedbackMs(), 100);
     EXPECT_FALSE(m.next());      // unanswered
     EXPECT_FALSE(m.previous());  // not below 0
-    m.choose(Side::Right, 0);
+    t.answer(Side::Right);
     EXPECT_FALSE(m.next());  // pending
     EXPECT_EQ(m.feedbackElapsed(), TrialStep::Advance);
     EXPECT_TRUE(m.previous());
     EXPECT_EQ(m.cursor(), 0);
     // Answered again: the new answer overwrites the old.
-    m.choose(Side::Left, 0);
+    t.answer(Side::Left);
     EXPECT_EQ(t.responses[0], 1);
     m.feedbackElapsed();
     EXPECT_EQ(m.cursor(), 1);
-    m.choose(Side::Left, 0);
+    t.answer(Side::Left);
     m.feedbackElapsed();
-    m.choose(Side::Left, 0);
+    t.answer(Side::Left);
     m.feedbackElapsed();
     ASSERT_EQ(m.cursor(), 3);
-    m.choose(Side::Left, 0);  // last trial answered
+    t.answer(Side::Left);  // last trial answered
     EXPECT_FALSE(m.next());   // pending: ignored instead of moving past the end
     EXPECT_EQ(m.feedbackElapsed(), TrialStep::Close);
     EXPECT_FALSE(m.next());  // nothing after the last trial

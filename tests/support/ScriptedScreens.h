@@ -1,8 +1,8 @@
 // A Screens double for core tests of whole administrations: every screen call
 // is logged by name ("title", "instructions", "study", "trial", "pa", "fr",
-// "effort", "password", "information"), a call can be broken off by name and
+// "effort", "password", "information", "presentation"), a call can be broken off by name and
 // occurrence, and each screen kind can be played by a handler. Without a
-// handler the study screen is run to its end, every trial is answered
+// handler the study and presentation screens are run to their end, every trial is answered
 // correctly, and the PA, FR and effort screens close with OK as they are.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "administration/ContentLists.h"
+#include "administration/PresentationModel.h"
 #include "administration/Screens.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
@@ -37,6 +38,13 @@ public:
     std::function<void(const Call&)> onCall;
 
     std::function<ScreenResult(StudyModel&)> study;
+    std::function<ScreenResult(PresentationModel&)> presentation;
+    // Steps shown by the presentation screens, in order (picture names).
+    std::vector<std::string> presented;
+    // The trial screens played without a handler: each trial's onset comes
+    // `onsetGapMs` after the previous event, its choice `choiceMs(cursor)`
+    // after the onset.
+    std::function<double(int)> choiceMs;
     std::function<ScreenResult(TrialModel&)> trial;
     std::function<ScreenResult(PairedAssociatesModel&)> pa;
     std::function<ScreenResult(FreeRecallModel&)> fr;
@@ -75,11 +83,20 @@ public:
         }
         return ScreenResult::Ok;
     }
+    ScreenResult presentationScreen(PresentationModel& model) override {
+        if (log({"presentation", {}, {}})) return ScreenResult::BrokenOff;
+        if (presentation) return presentation(model);
+        model.start();
+        do presented.push_back(model.picture());
+        while (model.tick());
+        return ScreenResult::Ok;
+    }
     ScreenResult trialScreen(TrialModel& model) override {
         if (log({"trial", {}, {}})) return ScreenResult::BrokenOff;
         if (trial) return trial(model);
         return answerAll(
-            model, [](TrialModel& m) { return m.correctOnRight() ? Side::Right : Side::Left; });
+            model, [](TrialModel& m) { return m.correctOnRight() ? Side::Right : Side::Left; },
+            choiceMs);
     }
     ScreenResult pairedAssociates(PairedAssociatesModel& model) override {
         if (log({"pa", {}, {}})) return ScreenResult::BrokenOff;
@@ -112,11 +129,14 @@ public:
     }
 
     // Plays a trial screen to its end, choosing with `pick` on every trial
-    // as the screen would: choice, then the end of the feedback pause.
-    static ScreenResult answerAll(TrialModel& model, const std::function<Side(TrialModel&)>& pick) {
+    // as the screen would: the trial's onset, the choice `delay(cursor)` ms
+    // later (10 without one), then the end of the feedback pause.
+    static ScreenResult answerAll(TrialModel& model, const std::function<Side(TrialModel&)>& pick,
+                                  const std::function<double(int)>& delay = {}) {
         double t = 0;
         for (int guard = 0; guard < 10000; ++guard) {
-            model.choose(pick(model), t += 10);
+            if (model.onsetPending()) model.onset(t += 3);
+            model.choose(pick(model), t += delay ? delay(model.cursor()) : 10);
             if (model.feedbackElapsed(t += 500) == TrialStep::Close) return ScreenResult::Ok;
         }
         return ScreenResult::BrokenOff;

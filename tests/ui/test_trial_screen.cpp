@@ -53,6 +53,11 @@ void cancelPassword(ModalDriver& driver) {
         [](torv::ui::ScreenPasswordDialog* d) { shelltest::clickButton(d, QStringLiteral("Cancel")); });
 }
 
+// Waits for the trial's frame to be out: input before it answers nothing.
+bool waitForOnset(torv::TrialModel& model) {
+    return QTest::qWaitFor([&] { return !model.onsetPending(); }, 3000);
+}
+
 // Waits for the feedback pause to end (the cursor moves on).
 bool waitForTrial(torv::TrialModel& model, int cursor) {
     return QTest::qWaitFor([&] { return model.cursor() == cursor && !model.feedbackPending(); }, 3000);
@@ -102,6 +107,7 @@ private slots:
         bool scripted = false;
         driveNextScreen(screens, [&](QWidget* screen) {
             QVERIFY(QTest::qWaitForWindowExposed(screen));
+            QVERIFY(waitForOnset(model));
             // Previous and Next belong to fast mode.
             QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("previous"))->isVisible());
             QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("next"))->isVisible());
@@ -176,6 +182,7 @@ private slots:
         QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
         screens.beginSection(list);
         driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(waitForOnset(model));
             leftShift(screen);   // RIVER on the left: correct
             QVERIFY(waitForTrial(model, 1));
             leftShift(screen);   // APPLE is on the right: wrong
@@ -204,6 +211,7 @@ private slots:
             QCOMPARE(next->geometry(), QRect(613, 733, 175, 50));
             QCOMPARE(next->text(), QStringLiteral("text 21"));
             QCOMPARE(next->focusPolicy(), Qt::NoFocus);
+            QVERIFY(waitForOnset(model));
             next->click();  // unanswered: stays
             QCOMPARE(model.cursor(), 0);
             rightShift(screen);

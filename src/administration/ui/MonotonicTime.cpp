@@ -1,6 +1,7 @@
 #include "administration/ui/MonotonicTime.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 
 namespace torv::ui {
@@ -20,7 +21,10 @@ double inputEventTimeMs(quint64 eventTimestamp) {
         // and is not taken.
         const auto nowWhole = static_cast<quint64>(now);
         const quint32 age = static_cast<quint32>(nowWhole) - static_cast<quint32>(eventTimestamp);
-        if (age < 5000) return static_cast<double>(nowWhole - age);
+        // The stamp is whole milliseconds, 0 to 1 ms before the press; the
+        // handler's own time is finer while the loop is free, and the stamp
+        // + 1 ms bounds it when the loop was busy.
+        if (age < 5000) return std::min(now, static_cast<double>(nowWhole - age) + 1.0);
     }
     return now;
 }

@@ -8,9 +8,9 @@ namespace torv::ui {
 
 // CLOCK_MONOTONIC (steady clock) in milliseconds with sub-millisecond digits.
 double monotonicNowMs();
-// The event's own time where the platform stamps input on that clock (X11:
-// server time is CLOCK_MONOTONIC in whole milliseconds), else the handler's
-// time now.
+// The handler's time now, but where the platform stamps input on that clock
+// (X11: server time is CLOCK_MONOTONIC in whole milliseconds) never later
+// than the stamp + 1 ms.
 double inputEventTimeMs(quint64 eventTimestamp);
 
 }  // namespace torv::ui

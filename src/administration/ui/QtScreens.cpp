@@ -12,6 +12,7 @@
 #include "administration/ui/FreeRecallDialog.h"
 #include "administration/ui/MonotonicTime.h"
 #include "administration/ui/PairedAssociatesDialog.h"
+#include "administration/ui/PresentationScreen.h"
 #include "administration/ui/StudyScreen.h"
 #include "administration/ui/TrialScreen.h"
 #include "app/ui/QtText.h"
@@ -25,6 +26,7 @@ QtScreens::QtScreens(std::string dataFolder, Ui* ui, Clock* clock, std::function
       owner_(std::move(owner)),
       ownedUi_([this] { return frontWindow(); }, ui) {
     env_.fonts = &fonts_;
+    env_.dataFolder = dataFolder_;
     env_.askPassword = [this](QWidget* screen, const std::string& prompt) {
         return askPasswordOver(screen, prompt);
     };
@@ -107,6 +109,10 @@ ScreenResult QtScreens::instructionScreen(const std::string& body) {
 }
 
 ScreenResult QtScreens::studyScreen(StudyModel& model) { return run<StudyScreen>(model); }
+
+ScreenResult QtScreens::presentationScreen(PresentationModel& model) {
+    return run<PresentationScreen>(model);
+}
 
 ScreenResult QtScreens::trialScreen(TrialModel& model) {
     // Input times are taken on the steady clock; the sections' clock has

@@ -36,6 +36,7 @@ public:
     ScreenResult titleScreen(const std::string& upper, const std::string& lower) override;
     ScreenResult instructionScreen(const std::string& body) override;
     ScreenResult studyScreen(StudyModel& model) override;
+    ScreenResult presentationScreen(PresentationModel& model) override;
     ScreenResult trialScreen(TrialModel& model) override;
     ScreenResult pairedAssociates(PairedAssociatesModel& model) override;
     ScreenResult freeRecall(FreeRecallModel& model) override;

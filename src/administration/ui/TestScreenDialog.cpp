@@ -74,6 +74,7 @@ ScreenResult TestScreenDialog::runScreen() {
     // size: take the screen's geometry first.
     if (screen) setGeometry(screen->geometry());
     setWindowState(windowState() | Qt::WindowFullScreen);
+    prepare();
     if (env_.screenOpened) env_.screenOpened(this);
     exec();
     if (env_.screenClosed) env_.screenClosed(this);

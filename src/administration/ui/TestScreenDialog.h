@@ -33,6 +33,8 @@ struct ScreenFonts {
 // What a screen needs from the screens that open it.
 struct ScreenEnvironment {
     const ScreenFonts* fonts = nullptr;
+    // Where the pictures of the picture edition are ("Images" in it).
+    std::string dataFolder;
     // The password dialog over `screen`; Correct breaks the screen off.
     std::function<PasswordResult(QWidget* screen, const std::string& prompt)> askPassword;
     // Told when a screen opens and closes (so message boxes find their owner).
@@ -61,6 +63,9 @@ protected:
 
     // The controls are placed again on every size change.
     virtual void layoutControls() = 0;
+    // Once the screen has its full size and before it is shown: the screens
+    // that draw pictures read them here and tell what failed.
+    virtual void prepare() {}
     // Escape: the password check; the screen breaks off with the right password.
     virtual void escapePressed();
     // Runs the password prompt; true when the right password was given.

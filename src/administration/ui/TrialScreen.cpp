@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "administration/ui/FrameOut.h"
 #include "administration/ui/MonotonicTime.h"
 #include "administration/ui/ShiftKeys.h"
 #include "app/ui/QtText.h"
@@ -33,8 +34,30 @@ void WordButton::setWord(const QString& word, ButtonColour colour) {
     repaint();
 }
 
+void WordButton::setPicture(const LoadedPicture* picture) {
+    pictures_ = true;
+    // The margin is the screen's background, painted by the screen.
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (picture == picture_) return;
+    picture_ = picture;
+    repaint();
+}
+
+QRect WordButton::pictureBox() const {
+    return rect().adjusted(kPictureMargin, kPictureMargin, -kPictureMargin, -kPictureMargin);
+}
+
 void WordButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (pictures_) {
+        if (picture_) drawPicture(p, pictureBox(), *picture_, false);
+        if (colour_ != ButtonColour::White) {
+            // The 10-pixel frame along the inner edges, in the feedback colour.
+            const QRegion frame = QRegion(rect()) - QRegion(pictureBox());
+            for (const QRect& r : frame) p.fillRect(r, fill(colour_));
+        }
+        return;
+    }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(fill(colour_));
     p.drawRect(QRect(0, 0, width() - 1, height() - 1));
@@ -50,7 +73,10 @@ void WordButton::mousePressEvent(QMouseEvent* event) {
 
 TrialScreen::TrialScreen(const ScreenEnvironment& env, TrialModel& model, double clockOffsetMs,
                          QWidget* parent)
-    : TestScreenDialog(env, model.passwordPrompt(), parent), model_(model), offsetMs_(clockOffsetMs) {
+    : TestScreenDialog(env, model.passwordPrompt(), parent),
+      model_(model),
+      offsetMs_(clockOffsetMs),
+      pictures_(env.dataFolder) {
     setObjectName(QStringLiteral("TrialScreen"));
     instruction_ = makeLabel(Qt::AlignHCenter | Qt::AlignTop, true);
     instruction_->setObjectName(QStringLiteral("instruction"));
@@ -83,15 +109,61 @@ TrialScreen::TrialScreen(const ScreenEnvironment& env, TrialModel& model, double
     feedback_.setTimerType(Qt::PreciseTimer);
     connect(&feedback_, &QTimer::timeout, this, &TrialScreen::feedbackOver);
     setFocusPolicy(Qt::StrongFocus);
-    refreshButtons();
+    setButtons();
+}
+
+// Every picture of the screen, read at its button's size before the first
+// trial; what failed is told now, never while a trial is timed.
+void TrialScreen::prepare() {
+    if (!model_.pictureEdition()) return;
+    layoutControls();
+    const QSize box = left_->pictureBox().size();
+    for (const Trial& t : model_.trials())
+        for (const std::string* name : {&t.target, &t.foil})
+            pictures_.get(*name, box, PictureMode::Stretch);
+    pictures_.warnFailures(parentWidget());
+    setButtons();
+}
+
+void TrialScreen::paintEvent(QPaintEvent* event) {
+    TestScreenDialog::paintEvent(event);
+    if (awaitingFirstFrame_ && !firstFrameQueued_) {
+        // The children are painted and the window flushed right after this
+        // returns, before any queued call runs.
+        firstFrameQueued_ = true;
+        QMetaObject::invokeMethod(this, &TrialScreen::firstFrameOut, Qt::QueuedConnection);
+    }
+}
+
+void TrialScreen::firstFrameOut() {
+    if (!awaitingFirstFrame_) return;
+    awaitingFirstFrame_ = false;
+    takeOnset();
+}
+
+void TrialScreen::takeOnset() {
+    waitForFrameOut(this);
+    const double at = monotonicNowMs();
+    model_.onset(at - offsetMs_);
+    emit trialShown(model_.cursor(), at);
 }
 
 void TrialScreen::layoutControls() {
-    place(instruction_, QRect(0, V(100), width(), V(160)), 3, fromWin1252(model_.instruction()));
-    place(leftLabel_, QRect(H(30), V(260), H(260), V(30)), 2, fromWin1252(model_.leftLabel()));
-    place(rightLabel_, QRect(H(350), V(260), H(260), V(30)), 2, fromWin1252(model_.rightLabel()));
-    place(left_, QRect(H(30), V(290), H(260), V(50)), 3);
-    place(right_, QRect(H(350), V(290), H(260), V(50)), 3);
+    if (model_.pictureEdition()) {
+        place(instruction_, QRect(0, V(100), width(), V(160)), 3, QString());
+        place(leftLabel_, QRect(H(30), V(200), H(260), V(30)), 2, fromWin1252(model_.leftLabel()));
+        place(rightLabel_, QRect(H(350), V(200), H(260), V(30)), 2,
+              fromWin1252(model_.rightLabel()));
+        place(left_, QRect(H(30), V(240), H(260), V(120)), 3);
+        place(right_, QRect(H(350), V(240), H(260), V(120)), 3);
+    } else {
+        place(instruction_, QRect(0, V(100), width(), V(160)), 3, fromWin1252(model_.instruction()));
+        place(leftLabel_, QRect(H(30), V(260), H(260), V(30)), 2, fromWin1252(model_.leftLabel()));
+        place(rightLabel_, QRect(H(350), V(260), H(260), V(30)), 2,
+              fromWin1252(model_.rightLabel()));
+        place(left_, QRect(H(30), V(290), H(260), V(50)), 3);
+        place(right_, QRect(H(350), V(290), H(260), V(50)), 3);
+    }
     if (model_.fastMode()) {
         place(previous_, QRect(H(10), V(440), H(140), V(30)), 2, fromWin1252(model_.previousText()));
         place(next_, QRect(H(490), V(440), H(140), V(30)), 2, fromWin1252(model_.nextText()));
@@ -103,9 +175,22 @@ void TrialScreen::layoutControls() {
 
 double TrialScreen::now() const { return monotonicNowMs() - offsetMs_; }
 
-void TrialScreen::refreshButtons() {
+void TrialScreen::setButtons() {
+    if (model_.pictureEdition()) {
+        const QSize box = left_->pictureBox().size();
+        left_->setPicture(&pictures_.get(model_.leftText(), box, PictureMode::Stretch));
+        right_->setPicture(&pictures_.get(model_.rightText(), box, PictureMode::Stretch));
+    }
     left_->setWord(fromWin1252(model_.leftText()), model_.leftColour());
     right_->setWord(fromWin1252(model_.rightText()), model_.rightColour());
+}
+
+void TrialScreen::refreshButtons() {
+    const bool pending = model_.onsetPending();
+    setButtons();
+    // A new trial's time runs from the moment its frame is out; before the
+    // first frame of the screen, that frame is the onset.
+    if (pending && !awaitingFirstFrame_ && isVisible()) takeOnset();
 }
 
 void TrialScreen::choose(Side side, double eventTimeMs) {
@@ -142,6 +227,12 @@ void TrialScreen::escapePressed() {
         feedback_.stop();
         finish(ScreenResult::BrokenOff);
         return;
+    }
+    // The prompt covered the pictures: the trial's time starts again when
+    // they are back.
+    if (!model_.feedbackPending() && !awaitingFirstFrame_) {
+        repaint();
+        takeOnset();
     }
     if (feedbackDeferred_) {
         feedbackDeferred_ = false;
