@@ -236,7 +236,7 @@ private:
                 const int y = rowY(2 * static_cast<int>(k) + 1);
                 if (k < d_.paRight.size() && d_.paRight[k])
                     cell(true, std::string(), x, y);
-                else
+                else if (!d_.paResponses[k].empty())
                     centred(f_.small, fitted(d_.paResponses[k], step), x, y);
             }
         x += step;
