@@ -2,7 +2,8 @@
 # Installs what building and testing TORV needs (Debian 12), only what is missing.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev qt6-base-dev fonts-liberation fonts-dejavu-core
-          locales xvfb xauth libx11-dev libxtst-dev libasound2-dev libfontconfig-dev)
+          locales xvfb xauth libx11-dev libxtst-dev libasound2-dev libfontconfig-dev
+          poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -135,6 +135,8 @@ private slots:
             "Begin TORV");
         row(Command::Resume, "resume", "&Resume TORV", "Ctrl+R", "Continue previous administration of the TORV",
             "Continue TORV");
+        row(Command::PhysicianReport, "physician", "&Physician Report...", "Ctrl+S",
+            "Summary of effort and memory results of a single test", "Physician Report");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
         row(Command::ChangePassword, "password", "Change &Password...", "Ctrl+W",
@@ -164,7 +166,11 @@ private slots:
         QStringList titles;
         for (QAction* m : frame_->menuBar()->actions())
             if (m->isVisible()) titles << m->text();
-        QCOMPARE(titles, (QStringList{"&File", "&View", "&Testing", "&Options", "&Help"}));
+        QCOMPARE(titles, (QStringList{"&File", "&View", "&Testing", "&Reporting", "&Options", "&Help"}));
+        QStringList reporting;
+        for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
+            reporting << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(reporting.first(), QStringLiteral("&Physician Report..."));
         QStringList file;
         for (QAction* a : frame_->menuBar()->actions().first()->menu()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
@@ -173,7 +179,9 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV"}));
+        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
+                                     "Physician Report"}));
+        QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
             testing << (a->isSeparator() ? QString("-") : a->text());

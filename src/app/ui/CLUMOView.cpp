@@ -8,9 +8,15 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "administration/Administration.h"
+#include "administration/TestRecordContent.h"
+#include "administration/VersionCatalog.h"
 #include "app/TestTreeLines.h"
 #include "app/ui/QtText.h"
+#include "groups/GroupSet.h"
+#include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
+#include "reports/ui/PhysicianReportDialog.h"
 
 namespace torv::ui {
 
@@ -31,8 +37,9 @@ QLabel* valueField(const char* id, QWidget* parent) {
 
 }  // namespace
 
-CLUMOView::CLUMOView(REDURAri& document, Locale& locale, QWidget* parent)
-    : QWidget(parent), document_(document), locale_(locale) {
+CLUMOView::CLUMOView(REDURAri& document, Locale& locale, ReportContext reports, QWidget* parent)
+    : QWidget(parent), document_(document), locale_(locale), reports_(std::move(reports)) {
+    physicianJob_ = std::make_unique<PhysicianPrintJob>([this] { return physicianPageNow(); });
     setObjectName(QStringLiteral("LUMOView"));
     details_ = new QGroupBox(QStringLiteral("Patient Details"), this);
     details_->setGeometry(kMargin, 4, 360, 112);
@@ -56,6 +63,8 @@ CLUMOView::CLUMOView(REDURAri& document, Locale& locale, QWidget* parent)
     emptyTree_->setAutoFillBackground(true);
     layoutTree();
 }
+
+CLUMOView::~CLUMOView() = default;
 
 QTreeWidget* CLUMOView::testTree() {
     if (tree_) return tree_;
@@ -152,6 +161,70 @@ void CLUMOView::resizeEvent(QResizeEvent* event) {
 void CLUMOView::layoutTree() {
     treeArea()->setGeometry(kMargin, kTreeTop, std::max(width() - 20, kTreeMinWidth),
                        std::max(height() - 145, kTreeMinHeight));
+}
+
+int CLUMOView::treeTestIndex() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !tree_ || !tree_->currentItem()) return 0;
+    QTreeWidgetItem* item = tree_->currentItem();
+    while (item->parent()) item = item->parent();
+    const int testId = item->data(0, Qt::UserRole).toInt();
+    for (int i = 0; i < patient->TestCount(); ++i) {
+        const TestRecord* test = patient->GetTest(i);
+        if (test && test->testId == testId) return i;
+    }
+    return 0;
+}
+
+void CLUMOView::selectTestItem(int index) {
+    if (!tree_ || index < 0 || index >= tree_->topLevelItemCount()) return;
+    selectByProgram(tree_->topLevelItem(index));
+}
+
+std::optional<PhysicianPage> CLUMOView::physicianPageNow() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.catalog) return std::nullopt;
+    const TestRecord* test = patient->GetTest(physicianModel_.testIndex);
+    if (!test) return std::nullopt;
+    const SectionContext context{document_.env(), reports_.catalog};
+    const GroupSet* set = reports_.groupSets ? reports_.groupSets->GroupSetForVersion(test->versionId) : nullptr;
+    return physicianPage(headerTexts(*patient, *test, *reports_.catalog, locale_), scores(*test, context), set,
+                         ItemCount(*test, *reports_.catalog), physicianModel_.cPA, physicianModel_.cFR);
+}
+
+void CLUMOView::physicianReport() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.ui || !reports_.catalog) return;
+    activeJob_ = physicianJob_.get();
+    returnTo_ = &physicianModel_;
+    std::vector<std::string> labels;
+    for (int i = 0; i < patient->TestCount(); ++i) {
+        const TestRecord* test = patient->GetTest(i);
+        labels.push_back(test ? comboLabel(*test, locale_) : std::string());
+    }
+    physicianModel_.testIndex = treeTestIndex();
+    const SectionContext context{document_.env(), reports_.catalog};
+    auto enabling = [this, patient, context](int index) {
+        const TestRecord* test = patient->GetTest(index);
+        if (!test) return PhysicianEnabling{};
+        const GroupSet* set = reports_.groupSets ? reports_.groupSets->GroupSetForVersion(test->versionId) : nullptr;
+        return physicianEnabling(test->valid, scores(*test, context), set);
+    };
+    PhysicianReportDialog dialog(physicianModel_, labels, enabling, *reports_.ui, window());
+    dialog.exec();
+    selectTestItem(physicianModel_.testIndex);
+    const auto outcome = dialog.outcome();
+    if (outcome != PhysicianReportDialog::Outcome::Print && outcome != PhysicianReportDialog::Outcome::Preview) return;
+    if (!reports_.printer) return;
+    QPrinter& printer = reports_.printer();
+    if (outcome == PhysicianReportDialog::Outcome::Print) {
+        printWithDialog(*activeJob_, returnTo_, printer, window());
+    } else {
+        BuilderDialog* back = returnTo_;
+        previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
+            if (reports_.post && back) reports_.post(back->ReopenCommand());
+        });
+    }
 }
 
 }  // namespace torv::ui

@@ -2,24 +2,53 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/Command.h"
+#include "reports/PhysicianReport.h"
 
 class QFrame;
+class QPrinter;
 class QGroupBox;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace torv {
+class GroupSets;
 class Locale;
 class REDURAri;
+class Settings;
+class Ui;
+class VersionCatalog;
 }
 
 namespace torv::ui {
 
+// What the report commands need beside the document.
+struct ReportContext {
+    Settings* settings = nullptr;
+    Ui* ui = nullptr;
+    const VersionCatalog* catalog = nullptr;
+    GroupSets* groupSets = nullptr;
+    std::function<QPrinter&()> printer;       // the printer of the run
+    std::function<void(Command)> post;        // runs a command later, through the frame
+};
+
 class CLUMOView : public QWidget {
     Q_OBJECT
 public:
-    CLUMOView(REDURAri& document, Locale& locale, QWidget* parent = nullptr);
+    CLUMOView(REDURAri& document, Locale& locale, ReportContext reports, QWidget* parent = nullptr);
+    ~CLUMOView() override;
+
+    // "Physician Report...": the dialog on the test selected in the tree, then
+    // printing or the preview as it was closed.
+    void physicianReport();
+    PhysicianReportModel& physicianModel() { return physicianModel_; }
+    PrintJob& physicianJob() { return *physicianJob_; }
+    // The page of the dialog's test, or nothing without a patient or test.
+    std::optional<PhysicianPage> physicianPageNow();
 
     void refresh();
     // The test tree, made when first needed: until a patient is shown an
@@ -36,6 +65,8 @@ private:
     void onCurrentItemChanged(QTreeWidgetItem* current);
     void layoutTree();
     QWidget* treeArea() const;
+    int treeTestIndex();
+    void selectTestItem(int index);
 
     REDURAri& document_;
     Locale& locale_;
@@ -48,6 +79,13 @@ private:
     QTreeWidget* tree_ = nullptr;
     QFrame* emptyTree_ = nullptr;
     bool programSelecting_ = false;
+
+    ReportContext reports_;
+    PhysicianReportModel physicianModel_;
+    std::unique_ptr<PhysicianPrintJob> physicianJob_;
+    // The job the next print or preview uses, and the dialog a closed preview returns to.
+    PrintJob* activeJob_ = nullptr;
+    BuilderDialog* returnTo_ = nullptr;
 };
 
 }  // namespace torv::ui

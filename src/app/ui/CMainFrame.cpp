@@ -21,6 +21,7 @@
 #include "app/ui/PreferencesDialog.h"
 #include "app/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
+#include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
 #include "records/ui/CPatientListView.h"
 
@@ -58,6 +59,8 @@ const CommandSpec kCommands[] = {
      ":/torv/toolbar/begin.png"},
     {Command::Resume, "&Resume TORV\tCtrl+R", "Continue previous administration of the TORV\nContinue TORV",
      ":/torv/toolbar/resume.png"},
+    {Command::PhysicianReport, "&Physician Report...\tCtrl+S",
+     "Summary of effort and memory results of a single test\nPhysician Report", ":/torv/toolbar/physician_report.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
      nullptr},
@@ -101,6 +104,7 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Item, Command::Resume},
     {"&Testing", Entry::Separator},
     {"&Testing", Entry::Item, Command::QwlScores},
+    {"&Reporting", Entry::Item, Command::PhysicianReport},
     {"&Reporting", Entry::Separator},
     {"&Options", Entry::Item, Command::ChangePassword},
     {"&Options", Entry::Item, Command::DummyNames},
@@ -120,6 +124,8 @@ const ToolEntry kToolBar[] = {
     {true, Command::About},
     {false, Command::Begin},
     {false, Command::Resume},
+    {true, Command::About},
+    {false, Command::PhysicianReport},
 };
 
 constexpr int kListWidth = 200;
@@ -140,6 +146,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::Begin, [this] { context_.document->BeginTest(); }},
         {Command::Resume, [this] { context_.document->ResumeTest(); }},
         {Command::PrintSetup, [this] { printSetup(); }},
+        {Command::PhysicianReport, [this] { lumo_->physicianReport(); }},
         {Command::Exit,
          [this] {
              close();
@@ -164,7 +171,16 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     splitter_->setObjectName(QStringLiteral("Splitter"));
     splitter_->setChildrenCollapsible(false);
     list_ = new CPatientListView(*context_.document, *context_.settings, splitter_);
-    lumo_ = new CLUMOView(*context_.document, *context_.locale, splitter_);
+    ReportContext reports;
+    reports.settings = context_.settings;
+    reports.ui = context_.ui;
+    reports.catalog = context_.catalog;
+    reports.groupSets = context_.groupSets;
+    reports.printer = [this]() -> QPrinter& { return printer(); };
+    reports.post = [this](Command command) {
+        QMetaObject::invokeMethod(this, [this, command] { execute(command); }, Qt::QueuedConnection);
+    };
+    lumo_ = new CLUMOView(*context_.document, *context_.locale, std::move(reports), splitter_);
     splitter_->addWidget(list_);
     splitter_->addWidget(lumo_);
     splitter_->setStretchFactor(1, 1);
@@ -374,7 +390,11 @@ void CMainFrame::layoutPanes() {
 }
 
 QPrinter& CMainFrame::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    if (!printer_) {
+        // QPrinter() is 96 dpi; the default margins are 10 mm.
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        useMinimumMargins(*printer_);
+    }
     return *printer_;
 }
 

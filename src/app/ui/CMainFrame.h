@@ -18,6 +18,7 @@ class QSplitter;
 class QToolBar;
 
 namespace torv {
+class GroupSets;
 class Locale;
 class REDURAri;
 class Settings;
@@ -39,6 +40,7 @@ public:
         Settings* settings = nullptr;
         Locale* locale = nullptr;
         VersionCatalog* catalog = nullptr;  // the dummy names dialog edits its versions' files
+        GroupSets* groupSets = nullptr;     // the comparison groups of every version, for the reports
         std::string dataFolder;
         std::string documentsFolder;
         bool splashEnabled = true;
@@ -58,7 +60,8 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* sortContextMenu() const { return sortPopup_; }
     // The printer of the whole run: Print Setup sets it up, print jobs use it.
-    // Made on first use; asking the print system costs start-up time.
+    // Made on first use (asking the print system costs start-up time), at the
+    // printer's own resolution with its minimum margins.
     QPrinter& printer();
 
 protected:

@@ -18,6 +18,7 @@
 #include "app/ui/PasswordDialog.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvStyle.h"
+#include "groups/GroupSet.h"
 #include "platform/DataFiles.h"
 #include "records/PatientFilePreload.h"
 #include "records/REDURAri.h"
@@ -101,6 +102,7 @@ std::optional<int> TorvApplication::startUp() {
     }
 
     catalog_ = std::make_unique<VersionCatalog>(dataFolder_, &settings_);
+    groupSets_ = std::make_unique<GroupSets>(*catalog_);
     if (!versions_) versions_ = catalog_.get();
     document_ = std::make_unique<REDURAri>(env, versions_,
                                            ahead_ ? ahead_->takePatientFile(patientFile) : readAhead->take());
@@ -112,6 +114,7 @@ std::optional<int> TorvApplication::startUp() {
     context.settings = &settings_;
     context.locale = &locale_;
     context.catalog = catalog_.get();
+    context.groupSets = groupSets_.get();
     context.dataFolder = dataFolder_;
     context.documentsFolder = documentsFolder_;
     context.splashEnabled = splashEnabled_;

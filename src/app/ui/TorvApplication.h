@@ -15,6 +15,7 @@
 namespace torv {
 class REDURAri;
 class VersionCatalog;
+class GroupSets;
 class VersionLookup;
 }
 
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<WorkstationLockdown> lockdown_;
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
+    std::unique_ptr<GroupSets> groupSets_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
 };
