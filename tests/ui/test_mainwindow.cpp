@@ -137,6 +137,10 @@ private slots:
             "Continue TORV");
         row(Command::PhysicianReport, "physician", "&Physician Report...", "Ctrl+S",
             "Summary of effort and memory results of a single test", "Physician Report");
+        row(Command::PerQuestionReport, "per-question", "Per-&Question Report...", "Ctrl+Q",
+            "Create a per-question report for the current patient", "Per-Question Report");
+        row(Command::ComparativeReport, "comparative", "Com&parative Report...", "Ctrl+P",
+            "Create a comparative report for the current patient", "Comparative Report");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
         row(Command::ChangePassword, "password", "Change &Password...", "Ctrl+W",
@@ -170,7 +174,8 @@ private slots:
         QStringList reporting;
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(reporting.first(), QStringLiteral("&Physician Report..."));
+        QCOMPARE(reporting.mid(0, 3), (QStringList{"&Physician Report...", "Per-&Question Report...",
+                                                   "Com&parative Report..."}));
         QStringList file;
         for (QAction* a : frame_->menuBar()->actions().first()->menu()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
@@ -180,8 +185,10 @@ private slots:
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
         QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
-                                     "Physician Report"}));
+                                     "Physician Report", "Per-Question Report", "Comparative Report"}));
         QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
+        QVERIFY(!frame_->action(Command::PerQuestionReport)->icon().isNull());
+        QVERIFY(!frame_->action(Command::ComparativeReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
             testing << (a->isSeparator() ? QString("-") : a->text());

@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "platform/Command.h"
+#include "reports/ComparativeReport.h"
+#include "reports/PerQuestionReport.h"
 #include "reports/PhysicianReport.h"
+#include "reports/ReportDialogModels.h"
 
 class QFrame;
 class QPrinter;
@@ -50,6 +53,19 @@ public:
     // The page of the dialog's test, or nothing without a patient or test.
     std::optional<PhysicianPage> physicianPageNow();
 
+    // "Per-Question Report..." and "Comparative Report...": the dialog on the
+    // test selected in the tree, then printing or the preview.
+    void perQuestionReport();
+    void comparativeReport();
+    PerQuestionReportModel& perQuestionModel() { return *perQuestionModel_; }
+    // Null without group sets.
+    ReportBuilderModel* reportBuilder() { return reportBuilder_.get(); }
+    PrintJob& perQuestionJob() { return *perQuestionJob_; }
+    PrintJob& comparativeJob() { return *comparativeJob_; }
+    // The inputs of the dialogs' tests, or nothing without a patient or test.
+    std::optional<PerQuestionInput> perQuestionInputNow();
+    std::optional<ComparativeInput> comparativeInputNow();
+
     void refresh();
     // The test tree, made when first needed: until a patient is shown an
     // empty frame of its look stands in its place, which is far quicker to
@@ -66,6 +82,9 @@ private:
     void layoutTree();
     QWidget* treeArea() const;
     int treeTestIndex();
+    std::int32_t treeTestId();
+    // Prints or previews the active job after its dialog closed with `preview` or print.
+    void startActiveJob(bool preview);
     void selectTestItem(int index);
 
     REDURAri& document_;
@@ -83,6 +102,10 @@ private:
     ReportContext reports_;
     PhysicianReportModel physicianModel_;
     std::unique_ptr<PhysicianPrintJob> physicianJob_;
+    std::unique_ptr<PerQuestionReportModel> perQuestionModel_;
+    std::unique_ptr<PerQuestionPrintJob> perQuestionJob_;
+    std::unique_ptr<ReportBuilderModel> reportBuilder_;
+    std::unique_ptr<ComparativePrintJob> comparativeJob_;
     // The job the next print or preview uses, and the dialog a closed preview returns to.
     PrintJob* activeJob_ = nullptr;
     BuilderDialog* returnTo_ = nullptr;

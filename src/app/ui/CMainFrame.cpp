@@ -61,6 +61,12 @@ const CommandSpec kCommands[] = {
      ":/torv/toolbar/resume.png"},
     {Command::PhysicianReport, "&Physician Report...\tCtrl+S",
      "Summary of effort and memory results of a single test\nPhysician Report", ":/torv/toolbar/physician_report.png"},
+    {Command::PerQuestionReport, "Per-&Question Report...\tCtrl+Q",
+     "Create a per-question report for the current patient\nPer-Question Report",
+     ":/torv/toolbar/per_question_report.png"},
+    {Command::ComparativeReport, "Com&parative Report...\tCtrl+P",
+     "Create a comparative report for the current patient\nComparative Report",
+     ":/torv/toolbar/comparative_report.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
      nullptr},
@@ -105,6 +111,8 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Separator},
     {"&Testing", Entry::Item, Command::QwlScores},
     {"&Reporting", Entry::Item, Command::PhysicianReport},
+    {"&Reporting", Entry::Item, Command::PerQuestionReport},
+    {"&Reporting", Entry::Item, Command::ComparativeReport},
     {"&Reporting", Entry::Separator},
     {"&Options", Entry::Item, Command::ChangePassword},
     {"&Options", Entry::Item, Command::DummyNames},
@@ -126,6 +134,8 @@ const ToolEntry kToolBar[] = {
     {false, Command::Resume},
     {true, Command::About},
     {false, Command::PhysicianReport},
+    {false, Command::PerQuestionReport},
+    {false, Command::ComparativeReport},
 };
 
 constexpr int kListWidth = 200;
@@ -147,6 +157,8 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::Resume, [this] { context_.document->ResumeTest(); }},
         {Command::PrintSetup, [this] { printSetup(); }},
         {Command::PhysicianReport, [this] { lumo_->physicianReport(); }},
+        {Command::PerQuestionReport, [this] { lumo_->perQuestionReport(); }},
+        {Command::ComparativeReport, [this] { lumo_->comparativeReport(); }},
         {Command::Exit,
          [this] {
              close();
