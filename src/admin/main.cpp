@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"check-password", "", "exit 0 when the line on standard input is the password", checkPassword},
     {"list", "", "list the patients of the data folder", listPatients},
     {"versions", "", "check the test content: one line per version, then what is missing", listVersions},
+    {"print", "physician --test ID ...", "print a test's physician report to PDF, PNG or a JSON dump", printReport},
 };
 
 void usage(std::FILE* out) {

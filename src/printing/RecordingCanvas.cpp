@@ -213,8 +213,16 @@ void RecordingCanvas::text(const Font& font, std::string_view text, const TextBo
     const Rect& r = box.rect;
     p.anchor.x = box.align == HAlign::Left ? r.left : box.align == HAlign::Right ? r.right : (r.left + r.right) / 2;
     p.anchor.y = box.valign == VAlign::Top ? r.top : r.bottom;
-    if (box.wrap)
+    if (box.wrap) {
         p.lines = wrapText(text, r.width(), [&](std::string_view s) { return textWidth(font, s); });
+    }
+    // What a surface measures to place the lines, so a checker can redo it.
+    lineHeight(font);
+    if (box.wrap) {
+        for (const std::string& line : p.lines) textWidth(font, line);
+    } else {
+        textWidth(font, text);
+    }
     page().primitives.push_back(std::move(p));
 }
 

@@ -78,7 +78,8 @@ TEST(RecordingCanvas, KeepsCallsInOrderWithAnchorsLinesAndEveryMeasurement) {
              R"("body|alpha beta gamma": 160)",  // measured while wrapping
              R"("body|alpha beta": 100)",
              R"("vertical|Memory": 60)",
-             R"("line_heights": {"vertical": 20})",
+             R"("body|gamma": 50)",  // each drawn line, as a surface places it
+             R"("line_heights": {"body": 20, "vertical": 20})",
              R"({"page": 1, "content": [100, 100, 2350, 2920], "primitives": [)",
              R"("align": "right", "valign": "bottom", "wrap": true, "clip": true, "color": [0, 0, 0], "rotate": 0, "anchor": [250, 400], "lines": ["alpha beta", "gamma"]})",
              R"({"type": "rect", "rect": [1, 2, 3, 4], "pen": null, "brush": {"solid": [170, 249, 151]}})",

@@ -144,6 +144,16 @@ private slots:
         for (int y = hatched.top(); y <= hatched.bottom(); ++y)
             for (int x = hatched.left(); x <= hatched.right(); ++x) ink += dark(transparent.pixel(x, y));
         QVERIFY(ink > 200 && ink < hatched.width() * hatched.height() / 2);
+        // Gaps of a styled pen: white while opaque, untouched while transparent.
+        auto dashed = [&](BackgroundMode mode) {
+            return drawn(QSize(200, 10), kGrey, [&](QtCanvas& c) {
+                c.setBackgroundMode(mode);
+                c.line({0, 5}, {200, 5}, Pen::thin(kBlack, PenStyle::Dash));
+            });
+        };
+        QVERIFY(count(dashed(BackgroundMode::Opaque), QRect(0, 5, 200, 1), 0xffffffff) > 20);
+        QCOMPARE(count(dashed(BackgroundMode::Transparent), QRect(0, 5, 200, 1), 0xffffffff), 0);
+        QVERIFY(count(dashed(BackgroundMode::Transparent), QRect(0, 5, 200, 1), kGrey) > 20);
         // Each page starts opaque again.
         const QImage restarted = drawn(QSize(100, 40), kGrey, [&](QtCanvas& c) {
             c.setBackgroundMode(BackgroundMode::Transparent);

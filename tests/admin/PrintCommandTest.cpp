@@ -1,0 +1,211 @@
+// torv-admin print physician: what it refuses, and one run whose PDF, PNG and
+// dump agree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/AdminRun.h"
+#include "administration/Administration.h"
+#include "administration/VersionCatalog.h"
+#include "records/REDURAri.h"
+#include "records/RecordFixtures.h"
+#include "support/FakePorts.h"
+#include "support/ScriptedScreens.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace torv {
+namespace {
+
+using testing::runAdmin;
+using testing::TempDir;
+
+// The demonstration content, Jane Doe with a full oral test (0), one with IR
+// only (1) and one of a version that is not installed (2); Max Roe, deleted,
+// with a full test (3).
+struct PrintWorld {
+    PrintWorld() {
+        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
+            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
+        testing::PatientBytes jane;
+        jane.last = "Doe";
+        jane.first = "Jane";
+        testing::PatientBytes max;
+        max.id = 1;
+        max.last = "Roe";
+        max.first = "Max";
+        dir.write("TORV-pat.dat", testing::patientFile(2, 3, 2, jane.build() + max.build()));
+        dir.write("TORV-pat.an", testing::Bytes().i32(2));
+        dir.write("TORV-tst.dat", testing::Bytes().i32(0));
+        env = Env{dir.folder(), &ui, nullptr, &clock, &locale};
+        VersionCatalog catalog(dir.folder(), nullptr);
+        REDURAri doc(env, &catalog);
+        doc.setAdministration(&catalog, &screens, nullptr, nullptr);
+        OralEntry full;
+        full.date = 44258.4;
+        full.versionId = 1;
+        full.sections = 4;
+        full.irCorrect = 20;
+        full.drCorrect = 19;
+        full.cnsAgreements = 19;
+        full.paCorrect = 9;
+        full.frCorrect = 8;
+        OralEntry irOnly = full;
+        irOnly.sections = 1;
+        doc.setCurrentPatient(0);
+        ok = doc.RecordOralTest(full) && doc.RecordOralTest(irOnly);
+        TestRecord missing;
+        missing.patientId = 0;
+        missing.testId = doc.NextTestId();
+        missing.versionId = 77;
+        missing.sectionsCompleted = 4;
+        missing.mode = 1;
+        missing.administered = OleDateTime(44258.4);
+        ok = ok && missing.testId == 2 && missing.Save(env);
+        doc.setCurrentPatient(1);
+        ok = ok && doc.RecordOralTest(full);
+        max.deleted = 1;
+        dir.write("TORV-pat.dat", testing::patientFile(2, 3, 2, jane.build() + max.build()));
+    }
+    TempDir dir;
+    testing::ScriptedUi ui;
+    testing::FixedClock clock;
+    testing::EnglishLocale locale;
+    testing::ScriptedScreens screens;
+    Env env;
+    bool ok = false;
+};
+
+TEST(PrintCommand, RefusesWhatTheDialogWouldNotPrintAndUsageFaults) {
+    PrintWorld world;
+    ASSERT_TRUE(world.ok);
+    const std::string pdf = world.dir.file("out.pdf");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"print", "physician", "--test", "9", "--pdf", pdf}, 1, "no test has the number 9"},
+        {{"print", "physician", "--test", "1", "--pdf", pdf}, 1, "no Paired Associates score"},
+        {{"print", "physician", "--test", "2", "--pdf", pdf}, 1, "not valid"},
+        {{"print", "physician", "--test", "3", "--pdf", pdf}, 1, "deleted patient"},
+        {{"print", "physician", "--test", "0", "--pa", "8a", "--pdf", pdf}, 1,
+         "Please enter an integer value between 0 and 10."},
+        {{"print", "physician", "--test", "0", "--fr", "21", "--pdf", pdf}, 1,
+         "Please enter an integer value between 0 and 20."},
+        {{"print", "physician", "--pdf", pdf}, 2, "--test"},
+        {{"print", "physician", "--test", "0"}, 2, "no output"},
+        {{"print", "physician", "--test", "0", "--pdf"}, 2, "needs a value"},
+        {{"print", "physician", "--test", "0", "--colour", "red"}, 2, "unknown option"},
+        {{"print", "physician", "--test", "0", "--png", pdf, "--dpi", "150,300"}, 2, "one resolution"},
+        {{"print", "physician", "--test", "0", "--pdf", pdf, "--dpi", "x"}, 2, "--dpi"},
+        {{"print", "comparative", "--test", "0"}, 2, "physician"},
+    };
+    for (const Case& c : cases) {
+        const testing::AdminRun run = runAdmin(world.dir, c.args, "");
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        EXPECT_EQ(run.status, c.status) << line << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << line << run.err;
+        if (c.status == 1) {
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+std::string runText(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string squeeze(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The lines a dump draws: each text's wrapped lines, or its own lines.
+std::vector<std::string> dumpLines(const std::string& json) {
+    auto readString = [&](std::size_t& at) {
+        std::string s;
+        for (++at; at < json.size() && json[at] != '"'; ++at) {
+            if (json[at] == '\\') {
+                const char e = json[++at];
+                s += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+            } else {
+                s += json[at];
+            }
+        }
+        ++at;
+        return s;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t at = json.find("{\"type\": \"text\""); at != std::string::npos;
+         at = json.find("{\"type\": \"text\"", at + 1)) {
+        std::size_t t = json.find("\"text\": \"", at) + 8;
+        std::string text = readString(t);
+        const std::size_t end = json.find('}', t);
+        const std::size_t l = json.find("\"lines\": [", t);
+        if (l != std::string::npos && l < end) {
+            std::size_t q = l + 10;
+            while (json[q] == '"') {
+                lines.push_back(readString(q));
+                if (json[q] == ',') q += 2;
+            }
+        } else {
+            std::size_t from = 0;
+            for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+                lines.push_back(text.substr(from, nl - from));
+            lines.push_back(text.substr(from));
+        }
+    }
+    return lines;
+}
+
+TEST(PrintCommand, OneRunWritesAPdfAPngAndADumpThatAgree) {
+    PrintWorld world;
+    ASSERT_TRUE(world.ok);
+    const std::string pdf = world.dir.file("report.pdf"), png = world.dir.file("report.png"),
+                      dump = world.dir.file("report.json");
+    const testing::AdminRun run = runAdmin(
+        world.dir, {"print", "physician", "--test", "0", "--pa", "9", "--pdf", pdf, "--png", png, "--dump-primitives", dump},
+        "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no toolkit warnings
+    const std::string pngBytes = world.dir.read("report.png");
+    ASSERT_GT(pngBytes.size(), 24u);
+    EXPECT_EQ(pngBytes.substr(1, 3), "PNG");
+    // Letter at 150 dpi: 1275 x 1650, big-endian in the header.
+    EXPECT_EQ(pngBytes.substr(16, 8), std::string("\0\0\x04\xfb\0\0\x06\x72", 8));
+
+    const std::string json = world.dir.read("report.json");
+    EXPECT_NE(json.find(R"("device": {"dpi": [150, 150], "phys": [1275, 1650], "offset": [0, 0])"), std::string::npos);
+    EXPECT_NE(json.find(R"x("text": "Good ( >9/10 )")x"), std::string::npos);
+    const auto lines = dumpLines(json);
+    ASSERT_GT(lines.size(), 20u);
+    if (runText("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils not installed";
+    const std::string text = squeeze(runText("pdftotext -raw '" + pdf + "' -"));
+    for (const std::string& line : lines) EXPECT_NE(text.find(squeeze(line)), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(runText("pdfinfo '" + pdf + "'").find("Title:           Doe, Jane"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torv
