@@ -7,16 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/ui/QtText.h"
+#include "groups/ui/GroupTreeWidget.h"
 
 namespace torv::ui {
 
 namespace {
-
-constexpr int kGroupRole = Qt::UserRole;
 
 QPushButton* button(const char* id, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -40,10 +38,8 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
 
     auto* groups = new QGroupBox(QStringLiteral("Which comparison groups would you like to print?"), this);
     groups->setObjectName(QStringLiteral("1066"));
-    tree_ = new QTreeWidget(groups);
+    tree_ = new GroupTreeWidget(groups);
     tree_->setObjectName(QStringLiteral("1177"));
-    tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
     tree_->setMinimumSize(360, 220);
     auto* selectSet = button("1138", "Select Standard Set", groups);
     auto* saveSet = button("1139", "Save As Standard Set", groups);
@@ -80,24 +76,18 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
     connect(close, &QPushButton::clicked, this, [this] { finish(Outcome::Closed); });
     connect(selectSet, &QPushButton::clicked, this, [this] {
         model_.selectStandardSet(dataFolder_, ui_);
-        showChecks();
+        tree_->sync();
     });
     connect(saveSet, &QPushButton::clicked, this, [this] { model_.saveStandardSet(dataFolder_, ui_); });
     connect(all, &QPushButton::clicked, this, [this] {
         model_.selectAll();
-        showChecks();
+        tree_->sync();
     });
     connect(none, &QPushButton::clicked, this, [this] {
         model_.selectNone();
-        showChecks();
+        tree_->sync();
     });
-    // A click anywhere on a group's row toggles it, as the box itself does.
-    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (!item || !item->parent()) return;
-        model_.tree().toggle(item->data(0, kGroupRole).toInt());
-        model_.checksChanged();
-        showChecks();
-    });
+    connect(tree_, &GroupTreeWidget::checkChanged, this, [this] { model_.checksChanged(); });
 
     tests_->setCurrentIndex(model.testIndex());
     connect(tests_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -108,39 +98,9 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
 }
 
 void ReportBuilderDialog::refresh() {
-    fillTree();
+    tree_->setModel(&model_.tree());
     print_->setEnabled(model_.printEnabled());
     preview_->setEnabled(model_.printEnabled());
-}
-
-void ReportBuilderDialog::fillTree() {
-    filling_ = true;
-    tree_->clear();
-    for (const GroupTreeItem& category : model_.tree().roots()) {
-        auto* root = new QTreeWidgetItem(tree_, QStringList(fromWin1252(category.text)));
-        root->setData(0, kGroupRole, category.groupIndex);
-        root->setFlags(Qt::ItemIsEnabled);
-        for (const GroupTreeItem& group : category.children) {
-            auto* item = new QTreeWidgetItem(root, QStringList(fromWin1252(group.text)));
-            item->setData(0, kGroupRole, group.groupIndex);
-            // Checked only through the model, on a click anywhere on the row.
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        }
-        root->setExpanded(true);
-    }
-    filling_ = false;
-    showChecks();
-}
-
-void ReportBuilderDialog::showChecks() {
-    for (int r = 0; r < tree_->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* root = tree_->topLevelItem(r);
-        for (int c = 0; c < root->childCount(); ++c) {
-            QTreeWidgetItem* item = root->child(c);
-            const bool on = model_.tree().isChecked(item->data(0, kGroupRole).toInt());
-            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-        }
-    }
 }
 
 bool ReportBuilderDialog::event(QEvent* event) {

@@ -9,9 +9,10 @@
 
 class QComboBox;
 class QPushButton;
-class QTreeWidget;
 
 namespace torv::ui {
+
+class GroupTreeWidget;
 
 class ReportBuilderDialog : public QDialog {
     Q_OBJECT
@@ -21,25 +22,22 @@ public:
     // The model is open on the current patient; standard sets live in `dataFolder`.
     ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std::string dataFolder, QWidget* parent = nullptr);
     Outcome outcome() const { return outcome_; }
-    QTreeWidget* groupTree() const { return tree_; }
+    GroupTreeWidget* groupTree() const { return tree_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void refresh();
-    void fillTree();
-    void showChecks();
     void finish(Outcome outcome);
 
     ReportBuilderModel& model_;
     Ui& ui_;
     std::string dataFolder_;
     QComboBox* tests_;
-    QTreeWidget* tree_;
+    GroupTreeWidget* tree_;
     QPushButton* print_;
     QPushButton* preview_;
-    bool filling_ = false;
     Outcome outcome_ = Outcome::Closed;
 };
 
