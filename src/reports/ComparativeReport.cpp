@@ -51,7 +51,8 @@ std::vector<int> comparativeSlots(bool visual) {
 }
 
 const char* columnLabel(int slot) {
-    static const char* const labels[kScoreSlotCount] = {"IR", "DR", "CNS", "DRA", "DRV", "PA", "FR"};
+    static const char* const labels[kScoreSlotCount] = {"IR",  "DR", "CNS", "DRA",
+                                                        "DRV", "PA", "FR"};
     return slot >= 0 && slot < kScoreSlotCount ? labels[slot] : "";
 }
 
@@ -64,7 +65,8 @@ ComparativePlan ComparativeInput::plan() const {
 }
 
 ComparativeInput comparativeInput(const HeaderTexts& header, const ScoreSlots& scores, bool visual,
-                                  const SubtestScores& qwl, bool hasQwl, int effortAnswer, const GroupSet* set) {
+                                  const SubtestScores& qwl, bool hasQwl, int effortAnswer,
+                                  const GroupSet* set) {
     ComparativeInput in;
     in.header = header;
     in.scores = scores;
@@ -83,48 +85,77 @@ ComparativeInput comparativeInput(const HeaderTexts& header, const ScoreSlots& s
 }
 
 const char* const kEffortWarningParagraphs[4] = {
-    "Caution: the statements above about failing the effort subtests and about a discrepancy between performance "
-    "and self-report assume that dementia, or a cognitive impairment equivalent to dementia, is not present. The "
-    "examiner should know how the TORV profile of known simulators and of most clinical failures differs from the "
-    "profile typical of dementia. Please read the sections of the manual on interpreting results, including its "
+    "Caution: the statements above about failing the effort subtests and about a discrepancy "
+    "between performance "
+    "and self-report assume that dementia, or a cognitive impairment equivalent to dementia, is "
+    "not present. The "
+    "examiner should know how the TORV profile of known simulators and of most clinical failures "
+    "differs from the "
+    "profile typical of dementia. Please read the sections of the manual on interpreting results, "
+    "including its "
     "appendix on score patterns consistent with dementia.",
-    "Implausible score patterns can come from anyone who is not making a full and consistent effort, and a "
-    "diagnosis of dementia does not guarantee that the data are valid. Most patients with dementia score much "
-    "higher on the easy subtests than on the harder ones, because the first two subtests are objectively very "
+    "Implausible score patterns can come from anyone who is not making a full and consistent "
+    "effort, and a "
+    "diagnosis of dementia does not guarantee that the data are valid. Most patients with dementia "
+    "score much "
+    "higher on the easy subtests than on the harder ones, because the first two subtests are "
+    "objectively very "
     "easy.",
-    "In 30 dementia patients from Dr. Tessaro, the mean of the easy subtests (IR, DR, CNS) was 85% (SD 11), the "
-    "mean of the harder subtests (PA, FR) was 40% (SD 21), and the mean difference between the two was 45% "
-    "(SD 20). Please pay careful attention to these mean scores and SDs when reading this person's results.",
-    "A profile is implausible when both criterion A and criterion B are met. Criterion A: IR, DR or CNS is at or "
-    "below 85%. Criterion B: any of (1) the mean of IR, DR and CNS is not at least 20 points higher than the mean "
-    "of PA and FR; (2) PA is less than or equal to FR; (3) PA - FR >= 50; (4) IR - DR >= 15; (5) IR or DR <= FR.",
+    "In 30 dementia patients from Dr. Tessaro, the mean of the easy subtests (IR, DR, CNS) was 85% "
+    "(SD 11), the "
+    "mean of the harder subtests (PA, FR) was 40% (SD 21), and the mean difference between the two "
+    "was 45% "
+    "(SD 20). Please pay careful attention to these mean scores and SDs when reading this person's "
+    "results.",
+    "A profile is implausible when both criterion A and criterion B are met. Criterion A: IR, DR "
+    "or CNS is at or "
+    "below 85%. Criterion B: any of (1) the mean of IR, DR and CNS is not at least 20 points "
+    "higher than the mean "
+    "of PA and FR; (2) PA is less than or equal to FR; (3) PA - FR >= 50; (4) IR - DR >= 15; (5) "
+    "IR or DR <= FR.",
 };
 
 const char* const kDementiaNote =
-    "Note: if IR, DR or CNS are 85% or lower, the data may still be valid when dementia, or an equivalent very "
-    "severe impairment, is clinically plausible and all of the following are met: the mean of IR, DR and CNS is "
-    "at least 20 points above the mean of PA and FR; PA is higher than FR; IR and DR are both higher than FR. Such "
-    "scores might be consistent with dementia and good effort. That is a hypothesis to be confirmed by independent "
-    "data, including clinical observations and scores from the QWL, the NV-TORV and a symptom-report inventory.";
+    "Note: if IR, DR or CNS are 85% or lower, the data may still be valid when dementia, or an "
+    "equivalent very "
+    "severe impairment, is clinically plausible and all of the following are met: the mean of IR, "
+    "DR and CNS is "
+    "at least 20 points above the mean of PA and FR; PA is higher than FR; IR and DR are both "
+    "higher than FR. Such "
+    "scores might be consistent with dementia and good effort. That is a hypothesis to be "
+    "confirmed by independent "
+    "data, including clinical observations and scores from the QWL, the NV-TORV and a "
+    "symptom-report inventory.";
 
 namespace {
 
 // The QWL score of a column's slot; none for DRA and DRV.
 double qwlOf(const SubtestScores& qwl, int slot) {
     switch (slot) {
-        case kSlotIR: return qwl.ir;
-        case kSlotDR: return qwl.dr;
-        case kSlotCNS: return qwl.cns;
-        case kSlotPA: return qwl.pa;
-        case kSlotFR: return qwl.fr;
-        default: return -1;
+        case kSlotIR:
+            return qwl.ir;
+        case kSlotDR:
+            return qwl.dr;
+        case kSlotCNS:
+            return qwl.cns;
+        case kSlotPA:
+            return qwl.pa;
+        case kSlotFR:
+            return qwl.fr;
+        default:
+            return -1;
     }
 }
 
 class PageDrawer {
 public:
-    PageDrawer(Canvas& canvas, const ReportFonts& fonts, const PrintInfo& info, const ComparativeInput& in)
-        : c_(canvas), f_(fonts), info_(info), r_(reportContent(info)), in_(in),
+    PageDrawer(Canvas& canvas, const ReportFonts& fonts, const PrintInfo& info,
+               const ComparativeInput& in)
+        : c_(canvas),
+          f_(fonts),
+          info_(info),
+          r_(reportContent(info)),
+          in_(in),
           slots_(comparativeSlots(in.visual)) {}
 
     void draw() {
@@ -138,16 +169,21 @@ public:
         switch (layout.kind) {
             case ComparativePageKind::Groups:
                 if (layout.rows > 0) groupsTable(top0, layout.first, layout.rows);
-                if (layout.paragraph) effortParagraph(layout.rows > 0 ? top0 + 50 * layout.rows + 50 : top0);
+                if (layout.paragraph)
+                    effortParagraph(layout.rows > 0 ? top0 + 50 * layout.rows + 50 : top0);
                 break;
-            case ComparativePageKind::Paragraph: effortParagraph(top0); break;
+            case ComparativePageKind::Paragraph:
+                effortParagraph(top0);
+                break;
             case ComparativePageKind::Warning: {
                 int y = r_.top + ptY(c_, top0 + 28);
                 for (const char* paragraph : kEffortWarningParagraphs)
                     y = wrapped(paragraph, y) + ptY(c_, 14);
                 break;
             }
-            case ComparativePageKind::DementiaNote: wrapped(kDementiaNote, r_.top + ptY(c_, top0 + 14)); break;
+            case ComparativePageKind::DementiaNote:
+                wrapped(kDementiaNote, r_.top + ptY(c_, top0 + 14));
+                break;
         }
         drawFooter(c_, f_, r_, page, info_.maxPage, FooterStyle::Report);
     }
@@ -180,13 +216,13 @@ private:
 
     // The box from `top` to `top + height` points, 5 pt wider each side and 2 pt taller.
     Rect box(int top, int height) const {
-        return Rect{r_.left - ptX(c_, 5), y(top) - ptY(c_, 2), r_.right + ptX(c_, 5), y(top + height) + ptY(c_, 2)};
+        return Rect{r_.left - ptX(c_, 5), y(top) - ptY(c_, 2), r_.right + ptX(c_, 5),
+                    y(top + height) + ptY(c_, 2)};
     }
-    void rule(const Rect& b, int at) {
-        c_.line({b.left, y(at)}, {b.right, y(at)}, Pen::thin());
-    }
+    void rule(const Rect& b, int at) { c_.line({b.left, y(at)}, {b.right, y(at)}, Pen::thin()); }
     void labels(int top) {
-        for (std::size_t c = 0; c < slots_.size(); ++c) at(f_.bold, columnLabel(slots_[c]), columnX(c), y(top));
+        for (std::size_t c = 0; c < slots_.size(); ++c)
+            at(f_.bold, columnLabel(slots_[c]), columnX(c), y(top));
     }
 
     void scoresTable() {
@@ -240,13 +276,15 @@ private:
             const ComparisonGroup& group = in_.groups[static_cast<std::size_t>(first + g)];
             const int gy = top + 16 + 50 * g;
             rule(b, gy);
-            at(f_.small, formatC("%s (N=%d)", group.name.c_str(), static_cast<int>(group.n)), r_.left, y(gy + 2));
+            at(f_.small, formatC("%s (N=%d)", group.name.c_str(), static_cast<int>(group.n)),
+               r_.left, y(gy + 2));
             at(f_.small, "Mean:", r_.left, y(gy + 14));
             at(f_.small, "Standard Deviation:", r_.left, y(gy + 26));
             at(f_.small, "Patient Z-Score:", r_.left, y(gy + 38));
             for (std::size_t c = 0; c < slots_.size(); ++c) {
                 const int slot = slots_[c];
-                const double mean = group.means[slot], sd = group.sds[slot], score = in_.scores[slot];
+                const double mean = group.means[slot], sd = group.sds[slot],
+                             score = in_.scores[slot];
                 if (mean != 0) at(f_.small, formatC("%.1f", mean), columnX(c), y(gy + 14));
                 if (sd != 0) at(f_.small, formatC("%.1f", sd), columnX(c), y(gy + 26));
                 if (mean != 0 && sd != 0 && score != -1)
@@ -256,7 +294,8 @@ private:
     }
 
     // Runs one after another from the content left, the key word in bold.
-    void runs(int yDevice, const std::string& before, const std::string& key, const std::string& after) {
+    void runs(int yDevice, const std::string& before, const std::string& key,
+              const std::string& after) {
         int x = r_.left;
         at(f_.body, before, x, yDevice);
         x += c_.textWidth(f_.body, before);
@@ -268,11 +307,13 @@ private:
     void effortParagraph(int top) {
         if (!in_.effortShown()) return;
         const bool yes = in_.effortAnswer == 1;
-        runs(y(top), "This person ", in_.effortPassed ? "passed" : "failed", " the effort subtests.");
-        runs(y(top + 14), "When asked if a full effort was made on this test, the subject said, \"", yes ? "Yes." : "No.",
-             "\"");
+        runs(y(top), "This person ", in_.effortPassed ? "passed" : "failed",
+             " the effort subtests.");
+        runs(y(top + 14), "When asked if a full effort was made on this test, the subject said, \"",
+             yes ? "Yes." : "No.", "\"");
         runs(y(top + 28), "Self reported assessment of effort is ",
-             SelfReportConsistent(in_.effortPassed, in_.effortAnswer) ? "consistent" : "inconsistent",
+             SelfReportConsistent(in_.effortPassed, in_.effortAnswer) ? "consistent"
+                                                                      : "inconsistent",
              " with performance.");
     }
 

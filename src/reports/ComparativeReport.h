@@ -64,10 +64,12 @@ struct ComparativeInput {
 // The input of a test: its selected groups and cut-offs come from `set` (no
 // groups and no cut-offs without one).
 ComparativeInput comparativeInput(const HeaderTexts& header, const ScoreSlots& scores, bool visual,
-                                  const SubtestScores& qwl, bool hasQwl, int effortAnswer, const GroupSet* set);
+                                  const SubtestScores& qwl, bool hasQwl, int effortAnswer,
+                                  const GroupSet* set);
 
 inline constexpr char kQwlWarning[] =
-    "*Warning: QWL is more difficult than TORV but this person scored higher on at least one QWL subtest than on "
+    "*Warning: QWL is more difficult than TORV but this person scored higher on at least one QWL "
+    "subtest than on "
     "TORV.";
 extern const char* const kEffortWarningParagraphs[4];
 extern const char* const kDementiaNote;

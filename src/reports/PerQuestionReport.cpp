@@ -20,18 +20,21 @@ template <class T>
 std::vector<T> slice(const std::vector<T>& v, int from, int count) {
     std::vector<T> out;
     for (int i = from; i < from + count; ++i)
-        out.push_back(i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : T{});
+        out.push_back(i >= 0 && static_cast<std::size_t>(i) < v.size()
+                          ? v[static_cast<std::size_t>(i)]
+                          : T{});
     return out;
 }
 
-TrialColumn column(const std::vector<unsigned char>& codes, const std::vector<std::int32_t>* times, int from,
-                   int count) {
+TrialColumn column(const std::vector<unsigned char>& codes, const std::vector<std::int32_t>* times,
+                   int from, int count) {
     TrialColumn c;
     c.present = true;
     // A position the record lacks counts as not answered.
     c.codes.assign(static_cast<std::size_t>(count), 2);
     for (int i = 0; i < count; ++i)
-        if (static_cast<std::size_t>(from + i) < codes.size()) c.codes[static_cast<std::size_t>(i)] = codes[static_cast<std::size_t>(from + i)];
+        if (static_cast<std::size_t>(from + i) < codes.size())
+            c.codes[static_cast<std::size_t>(i)] = codes[static_cast<std::size_t>(from + i)];
     if (times) c.times = slice(*times, from, count);
     return c;
 }
@@ -116,7 +119,8 @@ Average average(const TrialColumn& c, bool correct, bool skipZero) {
 
 std::string timeLine(const char* label, const Average& a) {
     if (a.count == 0) return formatC("%s Responses: Not recorded", label);
-    return formatC("%s Responses: %.1f seconds (%d responses)", label, a.sum / a.count * 0.001 + 0.05, a.count);
+    return formatC("%s Responses: %.1f seconds (%d responses)", label,
+                   a.sum / a.count * 0.001 + 0.05, a.count);
 }
 
 }  // namespace
@@ -145,7 +149,8 @@ constexpr char kEllipsis[] = "\x85";
 
 class PageDrawer {
 public:
-    PageDrawer(Canvas& canvas, const ReportFonts& fonts, const Rect& content, const PerQuestionInput& in)
+    PageDrawer(Canvas& canvas, const ReportFonts& fonts, const Rect& content,
+               const PerQuestionInput& in)
         : c_(canvas), f_(fonts), r_(content), d_(in.data), header_(in.header) {}
 
     void draw(int page, int lastPage) {
@@ -182,7 +187,8 @@ private:
     void trials(const TrialColumn& col, int x, int rowStep, int rowOffset) {
         if (!col.present) return;
         for (std::size_t t = 0; t < col.codes.size(); ++t) {
-            const std::string suffix = t < col.times.size() ? timeSuffix(col.times[t]) : std::string();
+            const std::string suffix =
+                t < col.times.size() ? timeSuffix(col.times[t]) : std::string();
             cell(col.codes[t] == 0, suffix, x, rowY(static_cast<int>(t) * rowStep + rowOffset));
         }
     }
@@ -209,7 +215,8 @@ private:
         static const char* const verbal[] = {"IR", "DR", "CNS", "PA", "FR"};
         static const char* const visual[] = {"IR", "DR", "CNS", "DRA", "DRV", "PA", "FR"};
         for (int j = 1; j <= n; ++j)
-            centred(f_.bold, d_.visual ? visual[j - 1] : verbal[j - 1], L + mulDiv(W, 2 * j + 1, i), T);
+            centred(f_.bold, d_.visual ? visual[j - 1] : verbal[j - 1], L + mulDiv(W, 2 * j + 1, i),
+                    T);
 
         rowTop_ = T + ptY(c_, 18);
         const int step = mulDiv(W, 2, i);
@@ -261,7 +268,9 @@ private:
         cell(true, slot.timesNamed != 1 ? formatC(" x%d", slot.timesNamed) : std::string(), x, y);
     }
 
-    static bool isIntrusion(const RecallSlot& slot) { return slot.timesNamed != 0 && slot.intrusion != 0; }
+    static bool isIntrusion(const RecallSlot& slot) {
+        return slot.timesNamed != 0 && slot.intrusion != 0;
+    }
 
     // The title under the frame and the pieces flowing after it; the top of
     // the last line of pieces, or -1 with none.
@@ -274,8 +283,9 @@ private:
         int y = titleY + ptY(c_, 12), x = L, last = -1;
         for (std::size_t e = first; e < end && isIntrusion(d_.frSlots[e]); ++e) {
             const RecallSlot& slot = d_.frSlots[e];
-            std::string piece = slot.timesNamed == 1 ? slot.wordText()
-                                                     : formatC("%s x%d", slot.wordText().c_str(), slot.timesNamed);
+            std::string piece = slot.timesNamed == 1
+                                    ? slot.wordText()
+                                    : formatC("%s x%d", slot.wordText().c_str(), slot.timesNamed);
             if (e + 1 < end && isIntrusion(d_.frSlots[e + 1])) piece += ", ";
             const int w = c_.textWidth(f_.small, piece);
             if (x > L && x + w > R) {

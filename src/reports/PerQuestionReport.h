@@ -29,7 +29,7 @@ struct TrialColumn {
 struct PerQuestionData {
     bool visual = false;
     int sections = 0;
-    int items = 0;  // M, the usable items of the version's own list
+    int items = 0;                 // M, the usable items of the version's own list
     TrialColumn ir, dr, dra, drv;  // dra 2M trials from 2N, drv M trials from 4N
     bool paPresent = false;
     std::vector<std::string> paResponses;  // M

@@ -10,7 +10,8 @@ std::vector<std::string> reportTestLabels(PatientRecord& patient, Locale& locale
     std::vector<std::string> labels;
     const int count = patient.TestCount();
     for (int i = 0; i < count; ++i)
-        if (const TestRecord* test = patient.GetTest(i)) labels.push_back(comboLabel(*test, locale));
+        if (const TestRecord* test = patient.GetTest(i))
+            labels.push_back(comboLabel(*test, locale));
     return labels;
 }
 
@@ -30,7 +31,9 @@ std::vector<TestRecord> testsOf(PatientRecord& patient) {
 }
 
 const TestRecord* at(const std::vector<TestRecord>& tests, int index) {
-    return index >= 0 && index < static_cast<int>(tests.size()) ? &tests[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(tests.size())
+               ? &tests[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 }  // namespace
@@ -66,7 +69,8 @@ void ReportBuilderModel::takeSet() {
 void ReportBuilderModel::copySelectionToTree() {
     if (!set_) return;
     std::vector<unsigned char> checks(static_cast<std::size_t>(set_->GroupCount()));
-    for (int i = 0; i < set_->GroupCount(); ++i) checks[static_cast<std::size_t>(i)] = set_->IsSelected(i) ? 1 : 0;
+    for (int i = 0; i < set_->GroupCount(); ++i)
+        checks[static_cast<std::size_t>(i)] = set_->IsSelected(i) ? 1 : 0;
     tree_.setChecks(checks);
 }
 
@@ -75,7 +79,8 @@ void ReportBuilderModel::checksChanged() {
     std::vector<unsigned char> checks;
     tree_.getChecks(checks);
     for (int i = 0; i < set_->GroupCount(); ++i)
-        set_->SetSelected(i, static_cast<std::size_t>(i) < checks.size() && checks[static_cast<std::size_t>(i)] != 0);
+        set_->SetSelected(i, static_cast<std::size_t>(i) < checks.size() &&
+                                 checks[static_cast<std::size_t>(i)] != 0);
 }
 
 void ReportBuilderModel::selectAll() {
@@ -92,7 +97,8 @@ void ReportBuilderModel::selectNone() {
 
 bool ReportBuilderModel::selectStandardSet(const std::string& dataFolder, Ui& ui) {
     if (!set_) return false;
-    const bool ok = set_->LoadStandardSet(dataFolder, set_->StandardSetName(SelectionMode::Report), ui);
+    const bool ok =
+        set_->LoadStandardSet(dataFolder, set_->StandardSetName(SelectionMode::Report), ui);
     copySelectionToTree();
     return ok;
 }
@@ -109,7 +115,8 @@ std::string perQuestionNotice(int computerAdministered) {
     return {};
 }
 
-void PerQuestionReportModel::open(PatientRecord& patient, std::int32_t selectedTestId, Locale& locale) {
+void PerQuestionReportModel::open(PatientRecord& patient, std::int32_t selectedTestId,
+                                  Locale& locale) {
     tests_ = testsOf(patient);
     labels_ = reportTestLabels(patient, locale);
     choose(preselectedTest(patient, selectedTestId));

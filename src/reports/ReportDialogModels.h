@@ -64,7 +64,8 @@ private:
 };
 
 inline constexpr char kManualEntryWarning[] =
-    "Warning: The selected test most likely had its results manually entered in a previous version of this "
+    "Warning: The selected test most likely had its results manually entered in a previous version "
+    "of this "
     "program. If so, the answers stated on the per-question report will not be valid.";
 inline constexpr char kEnteredOrImported[] =
     "The selected test was manually entered or imported. The per-question responses are unknown.";

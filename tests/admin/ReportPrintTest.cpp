@@ -32,7 +32,8 @@ using testing::TempDir;
 struct ReportWorld {
     ReportWorld() {
         for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
+            if (entry.is_regular_file())
+                std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
         testing::PatientBytes jane;
         jane.last = "Doe";
         jane.first = "Jane";
@@ -64,8 +65,8 @@ struct ReportWorld {
         pictures.cnsAgreements = 17;
         pictures.archetypes = 15;
         pictures.variations = 8;
-        ok = doc.RecordOralTest(english) && doc.RecordOralTest(english) && doc.RecordOralTest(irOnly) &&
-             doc.RecordOralTest(pictures);
+        ok = doc.RecordOralTest(english) && doc.RecordOralTest(english) &&
+             doc.RecordOralTest(irOnly) && doc.RecordOralTest(pictures);
         PatientRecord& p = doc.patients()[0];
         ok = ok && p.TestCount() == 4;
         if (!ok) return;
@@ -98,15 +99,26 @@ TEST(ReportPrint, GroupChoicesRefusalsAndUsageFaults) {
     } cases[] = {
         {{"print", "comparative", "--test", "9", "--pdf", pdf}, 1, "no test has the number 9"},
         {{"print", "per-question", "--test", "9", "--pdf", pdf}, 1, "no test has the number 9"},
-        {{"print", "comparative", "--test", "0", "--groups", "0,5", "--pdf", pdf}, 1,
+        {{"print", "comparative", "--test", "0", "--groups", "0,5", "--pdf", pdf},
+         1,
          "group 5 is not in the test's group file (5 groups)"},
-        {{"print", "comparative", "--test", "0", "--groups", "-1", "--pdf", pdf}, 1, "group -1 is not"},
-        {{"print", "per-question", "--test", "1", "--pdf", pdf}, 1,
-         "The selected test was manually entered or imported. The per-question responses are unknown."},
-        {{"print", "comparative", "--test", "0", "--groups", "1,,2", "--pdf", pdf}, 2, "--groups takes"},
-        {{"print", "comparative", "--test", "0", "--groups", "some", "--pdf", pdf}, 2, "--groups takes"},
+        {{"print", "comparative", "--test", "0", "--groups", "-1", "--pdf", pdf},
+         1,
+         "group -1 is not"},
+        {{"print", "per-question", "--test", "1", "--pdf", pdf},
+         1,
+         "The selected test was manually entered or imported. The per-question responses are "
+         "unknown."},
+        {{"print", "comparative", "--test", "0", "--groups", "1,,2", "--pdf", pdf},
+         2,
+         "--groups takes"},
+        {{"print", "comparative", "--test", "0", "--groups", "some", "--pdf", pdf},
+         2,
+         "--groups takes"},
         {{"print", "comparative", "--test", "0", "--pa", "8", "--pdf", pdf}, 2, "unknown option"},
-        {{"print", "per-question", "--test", "3", "--groups", "all", "--pdf", pdf}, 2, "unknown option"},
+        {{"print", "per-question", "--test", "3", "--groups", "all", "--pdf", pdf},
+         2,
+         "unknown option"},
         {{"print", "per-question", "--test", "3"}, 2, "no output"},
         {{"print", "comparative", "--pdf", pdf}, 2, "--test"},
     };
@@ -123,10 +135,12 @@ TEST(ReportPrint, GroupChoicesRefusalsAndUsageFaults) {
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
     // A test whose mode was not recorded prints, with the warning on standard error.
-    const testing::AdminRun warned = runAdmin(world.dir, {"print", "per-question", "--test", "2", "--pdf", pdf}, "");
+    const testing::AdminRun warned =
+        runAdmin(world.dir, {"print", "per-question", "--test", "2", "--pdf", pdf}, "");
     EXPECT_EQ(warned.status, 0) << warned.err;
-    EXPECT_NE(warned.err.find("Warning: The selected test most likely had its results manually entered"),
-              std::string::npos)
+    EXPECT_NE(
+        warned.err.find("Warning: The selected test most likely had its results manually entered"),
+        std::string::npos)
         << warned.err;
     EXPECT_TRUE(std::filesystem::exists(pdf));
 }
@@ -171,18 +185,20 @@ TEST(ReportPrint, ComparativePagesInPdfPngAndDumpAgree) {
     if (runText("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_NE(runText("pdfinfo '" + pdf + "'").find("Pages:           3"), std::string::npos);
     for (int p = 1; p <= 3; ++p) {
-        const std::string text =
-            squeeze(runText("pdftotext -raw -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + pdf + "' -"));
+        const std::string text = squeeze(runText("pdftotext -raw -f " + std::to_string(p) + " -l " +
+                                                 std::to_string(p) + " '" + pdf + "' -"));
         const auto lines = dumpLines(pageOf(json, p));
         ASSERT_GT(lines.size(), 10u) << p;
-        for (const std::string& line : lines) EXPECT_NE(text.find(squeeze(line)), std::string::npos) << p << ": " << line;
+        for (const std::string& line : lines)
+            EXPECT_NE(text.find(squeeze(line)), std::string::npos) << p << ": " << line;
     }
 
     // "none" leaves the groups out; "standard" takes the report set of a version with cut-offs.
     world.dir.write("TORV-rs.cfg", "00001");
     const std::string standard = world.dir.file("standard.json");
-    ASSERT_EQ(runAdmin(world.dir, {"print", "comparative", "--test", "0", "--groups", "standard", "--dump-primitives",
-                                   standard},
+    ASSERT_EQ(runAdmin(world.dir,
+                       {"print", "comparative", "--test", "0", "--groups", "standard",
+                        "--dump-primitives", standard},
                        "")
                   .status,
               0);
@@ -190,7 +206,9 @@ TEST(ReportPrint, ComparativePagesInPdfPngAndDumpAgree) {
     EXPECT_NE(chosen.find("feign poor memory"), std::string::npos);
     EXPECT_EQ(chosen.find("older adults"), std::string::npos);
     const std::string none = world.dir.file("none.json");
-    ASSERT_EQ(runAdmin(world.dir, {"print", "comparative", "--test", "0", "--groups", "none", "--dump-primitives", none},
+    ASSERT_EQ(runAdmin(world.dir,
+                       {"print", "comparative", "--test", "0", "--groups", "none",
+                        "--dump-primitives", none},
                        "")
                   .status,
               0);
@@ -200,20 +218,24 @@ TEST(ReportPrint, ComparativePagesInPdfPngAndDumpAgree) {
 TEST(ReportPrint, NonVerbalPerQuestionPageInPdfPngAndDumpAgree) {
     ReportWorld world;
     ASSERT_TRUE(world.ok);
-    const std::string pdf = world.dir.file("pq.pdf"), png = world.dir.file("pq.png"), dump = world.dir.file("pq.json");
-    const testing::AdminRun run =
-        runAdmin(world.dir, {"print", "per-question", "--test", "3", "--pdf", pdf, "--png", png, "--dump-primitives", dump},
-                 "");
+    const std::string pdf = world.dir.file("pq.pdf"), png = world.dir.file("pq.png"),
+                      dump = world.dir.file("pq.json");
+    const testing::AdminRun run = runAdmin(world.dir,
+                                           {"print", "per-question", "--test", "3", "--pdf", pdf,
+                                            "--png", png, "--dump-primitives", dump},
+                                           "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(world.dir.read("pq.png").substr(1, 3), "PNG");  // one page: the name as given
     const std::string json = world.dir.read("pq.json");
-    for (const char* needle : {"\"DRA\"", "\"DRV\"", "Response Times:", "IR Correct Responses: ", "Page 1 of 1"})
+    for (const char* needle :
+         {"\"DRA\"", "\"DRV\"", "Response Times:", "IR Correct Responses: ", "Page 1 of 1"})
         EXPECT_NE(json.find(needle), std::string::npos) << needle;
     if (runText("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils not installed";
     const std::string text = squeeze(runText("pdftotext -raw '" + pdf + "' -"));
     for (const std::string& line : dumpLines(json)) {
-        // The marks are the symbol font's 0xFC and 0xFB in the (UTF-8) dump and check marks in the PDF.
+        // The marks are the symbol font's 0xFC and 0xFB in the (UTF-8) dump and check marks in the
+        // PDF.
         if (line == "\u00FC" || line == "\u00FB") continue;
         EXPECT_NE(text.find(squeeze(line)), std::string::npos) << line;
     }

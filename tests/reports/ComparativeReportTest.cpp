@@ -37,12 +37,26 @@ TEST(ComparativePlan, PageCountKindsAndRowsFollowTheUnitsOfGroupsParagraphAndWar
     const Case cases[] = {
         {"no groups, effort passed", 0, true, true, {{K::Paragraph, 0, 0, true}}},
         {"five groups, no effort answer", 5, false, false, {{K::Groups, 0, 5, false}}},
-        {"eight groups, effort failed", 8, true, false,
+        {"eight groups, effort failed",
+         8,
+         true,
+         false,
          {{K::Groups, 0, 8, true}, {K::Warning}, {K::DementiaNote}}},
-        {"nine groups, effort passed", 9, true, true, {{K::Groups, 0, 9, false}, {K::Paragraph, 0, 0, true}}},
-        {"nine groups, effort failed", 9, true, false,
+        {"nine groups, effort passed",
+         9,
+         true,
+         true,
+         {{K::Groups, 0, 9, false}, {K::Paragraph, 0, 0, true}}},
+        {"nine groups, effort failed",
+         9,
+         true,
+         false,
          {{K::Groups, 0, 9, false}, {K::Paragraph, 0, 0, true}, {K::Warning}, {K::DementiaNote}}},
-        {"ten groups, effort passed", 10, true, true, {{K::Groups, 0, 9, false}, {K::Groups, 9, 1, true}}},
+        {"ten groups, effort passed",
+         10,
+         true,
+         true,
+         {{K::Groups, 0, 9, false}, {K::Groups, 9, 1, true}}},
         // Without cut-offs the effort is not shown, whatever the answer.
         {"no cut-offs", 3, false, false, {{K::Groups, 0, 3, false}}},
         {"no groups, nothing shown", 0, false, false, {{K::Groups, 0, 0, false}}},
@@ -93,22 +107,26 @@ ComparativeInput verbalInput() {
     return in;
 }
 
-RecordingCanvas record(const ComparativeInput& in, TextMetrics& metrics, PrintInfo info = letterInfo(300, 300)) {
+RecordingCanvas record(const ComparativeInput& in, TextMetrics& metrics,
+                       PrintInfo info = letterInfo(300, 300)) {
     return testing::recordPages(info, metrics, in.plan().pages,
                                 [&](Canvas& c, const ReportFonts& f, const PrintInfo& i) {
                                     drawComparativePage(c, f, i, in);
                                 });
 }
 
-// The text drawn at column `c` (5 columns, 300 dpi, no offsets) on the row `v` points below the content top.
-const Primitive* cellAt(const RecordingCanvas& canvas, int page, int column, int v, int columns = 5) {
+// The text drawn at column `c` (5 columns, 300 dpi, no offsets) on the row `v` points below the
+// content top.
+const Primitive* cellAt(const RecordingCanvas& canvas, int page, int column, int v,
+                        int columns = 5) {
     const PrintInfo info = letterInfo(300, 300);
     const int x = comparativeColumnX(info, column, columns);
     const int y = reportContent(info).top + mulDiv(v, 300, 72);
     for (const RecordedPage& p : canvas.pages())
         if (p.page == page)
             for (const Primitive& prim : p.primitives)
-                if (prim.kind == Primitive::Kind::Text && prim.box.rect.left == x && prim.box.rect.top == y)
+                if (prim.kind == Primitive::Kind::Text && prim.box.rect.left == x &&
+                    prim.box.rect.top == y)
                     return &prim;
     return nullptr;
 }
@@ -121,7 +139,7 @@ std::string textAt(const RecordingCanvas& canvas, int column, int v, int columns
 TEST(ComparativeScores, MarksAgainstTruncatedCutoffsWhileTheParagraphUsesTheExactOnes) {
     FixedMetrics metrics;
     ComparativeInput in = verbalInput();
-    in.scores[kSlotIR] = 80;    // equal to its cut-off
+    in.scores[kSlotIR] = 80;     // equal to its cut-off
     in.scores[kSlotCNS] = 85.3;  // against 85.6: "Pass" in the table
     in.cutoffs[kSlotCNS] = 85.6;
     in.effortPassed = false;  // IR at its cut-off fails, and so does CNS 85.3 < 85.6
@@ -206,7 +224,7 @@ TEST(ComparativeGroups, MeansSdsAndZScoresOnlyWhereTheyExist) {
     EXPECT_EQ(textAt(canvas, 2, 216), "<none>");
     EXPECT_EQ(textAt(canvas, 2, 204), "80.0");
     EXPECT_EQ(textAt(canvas, 0, 216), "10.0");
-    EXPECT_EQ(textAt(canvas, 0, 228), "1.5");   // (95 - 80) / 10
+    EXPECT_EQ(textAt(canvas, 0, 228), "1.5");  // (95 - 80) / 10
     EXPECT_EQ(textAt(canvas, 1, 228), "<none>");
     EXPECT_EQ(textAt(canvas, 2, 228), "<none>");
     EXPECT_EQ(textAt(canvas, 3, 228), "-1.0");  // (70 - 80) / 10
@@ -214,7 +232,8 @@ TEST(ComparativeGroups, MeansSdsAndZScoresOnlyWhereTheyExist) {
     // The paragraph follows the one-row table at 50 + 232 - 28.
     const auto opening = canvas.texts("This person ");
     ASSERT_EQ(opening.size(), 1u);
-    EXPECT_EQ(opening[0]->box.rect.top, reportContent(letterInfo(300, 300)).top + mulDiv(254, 300, 72));
+    EXPECT_EQ(opening[0]->box.rect.top,
+              reportContent(letterInfo(300, 300)).top + mulDiv(254, 300, 72));
 }
 
 TEST(ComparativeGeometry, WholeOffsetsFromTheContentTopAndColumnsFromThePrintableEdge) {
@@ -236,12 +255,14 @@ TEST(ComparativeGeometry, WholeOffsetsFromTheContentTopAndColumnsFromThePrintabl
     }
     // Five effort columns get marks, PA and FR none.
     EXPECT_EQ(canvas.texts("(Pass)").size(), 5u);
-    // The box is 98 .. 98 + 46 points, widened by 5 pt and 2 pt; 144 is pt_y(144), not pt_y(98) + pt_y(46).
+    // The box is 98 .. 98 + 46 points, widened by 5 pt and 2 pt; 144 is pt_y(144), not pt_y(98) +
+    // pt_y(46).
     const Primitive* box = nullptr;
     for (const Primitive* p : canvas.all())
         if (p->kind == Primitive::Kind::Rect && !box) box = p;
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->rect, (Rect{content.left - 21, content.top + 408 - 8, content.right + 21, content.top + 600 + 8}));
+    EXPECT_EQ(box->rect, (Rect{content.left - 21, content.top + 408 - 8, content.right + 21,
+                               content.top + 600 + 8}));
     // At 300 x 600 dpi the vertical offsets take the vertical resolution.
     const PrintInfo tall = letterInfo(300, 600);
     const RecordingCanvas tallCanvas = record(in, metrics, tall);
@@ -260,7 +281,8 @@ TEST(ComparativePages, TheParagraphAloneStandsAtTheGroupsTableTopAndNeedsCutoffs
         ASSERT_EQ(canvas.pages().size(), 1u);
         const auto opening = canvas.texts("This person ");
         ASSERT_EQ(opening.size(), 1u);
-        EXPECT_EQ(opening[0]->box.rect.top, reportContent(info).top + mulDiv(qwl ? 182 : 154, 300, 72));
+        EXPECT_EQ(opening[0]->box.rect.top,
+                  reportContent(info).top + mulDiv(qwl ? 182 : 154, 300, 72));
         // The key word follows the measured run in bold.
         const auto key = canvas.texts("passed");
         ASSERT_EQ(key.size(), 1u);
@@ -270,8 +292,10 @@ TEST(ComparativePages, TheParagraphAloneStandsAtTheGroupsTableTopAndNeedsCutoffs
     }
     for (int variant = 0; variant < 2; ++variant) {
         ComparativeInput in = verbalInput();
-        if (variant == 0) in.hasCutoffs = false;
-        else in.effortAnswer = 0;
+        if (variant == 0)
+            in.hasCutoffs = false;
+        else
+            in.effortAnswer = 0;
         const RecordingCanvas canvas = record(in, metrics);
         EXPECT_TRUE(canvas.texts("This person ").empty());
         EXPECT_EQ(canvas.texts("(Pass)").empty(), variant == 0);
@@ -283,7 +307,8 @@ TEST(ComparativePages, ThreePagesOfGroupsWarningAndNoteNumberedOneToThree) {
     ComparativeInput in = verbalInput();
     in.effortPassed = false;
     in.effortAnswer = 1;
-    for (int i = 0; i < 8; ++i) in.groups.push_back(group("Group " + std::to_string(i), 10 + i, 80, 10));
+    for (int i = 0; i < 8; ++i)
+        in.groups.push_back(group("Group " + std::to_string(i), 10 + i, 80, 10));
     ASSERT_EQ(in.plan().pages, 3);
     const RecordingCanvas canvas = record(in, metrics);
     for (int p = 1; p <= 3; ++p) {
@@ -302,14 +327,16 @@ TEST(ComparativePages, ThreePagesOfGroupsWarningAndNoteNumberedOneToThree) {
 TEST(ComparativePages, WarningAndNoteCarryTheirNumbersAndEndAboveTheContentBottomOnLetterAndA4) {
     std::string warning;
     for (const char* p : kEffortWarningParagraphs) warning += std::string(p) + "\n";
-    for (const char* needle : {"dementia", "simulators", "appendix", "objectively very easy", "30 dementia patients",
-                               "Dr. Tessaro", "85% (SD 11)", "40% (SD 21)", "45% (SD 20)", "criterion A",
-                               "criterion B", "at or below 85%", "(1)", "20 points", "(2)", "(3) PA - FR >= 50",
-                               "(4) IR - DR >= 15", "(5) IR or DR <= FR"})
+    for (const char* needle :
+         {"dementia", "simulators", "appendix", "objectively very easy", "30 dementia patients",
+          "Dr. Tessaro", "85% (SD 11)", "40% (SD 21)", "45% (SD 20)", "criterion A", "criterion B",
+          "at or below 85%", "(1)", "20 points", "(2)", "(3) PA - FR >= 50", "(4) IR - DR >= 15",
+          "(5) IR or DR <= FR"})
         EXPECT_NE(warning.find(needle), std::string::npos) << needle;
     const std::string note = kDementiaNote;
-    for (const char* needle : {"85% or lower", "20 points above", "PA is higher than FR", "higher than FR", "QWL",
-                               "NV-TORV", "symptom-report inventory", "independent data"})
+    for (const char* needle :
+         {"85% or lower", "20 points above", "PA is higher than FR", "higher than FR", "QWL",
+          "NV-TORV", "symptom-report inventory", "independent data"})
         EXPECT_NE(note.find(needle), std::string::npos) << needle;
 
     EmMetrics metrics;
@@ -317,7 +344,8 @@ TEST(ComparativePages, WarningAndNoteCarryTheirNumbersAndEndAboveTheContentBotto
     in.effortPassed = false;
     in.hasQwl = true;  // the lower start
     in.qwl.ir = 95;
-    for (const PrintInfo& info : {letterInfo(300, 300, 50, 50), testing::a4Info(300, 50), letterInfo(600, 600)}) {
+    for (const PrintInfo& info :
+         {letterInfo(300, 300, 50, 50), testing::a4Info(300, 50), letterInfo(600, 600)}) {
         const RecordingCanvas canvas = record(in, metrics, info);
         ASSERT_EQ(canvas.pages().size(), 3u);
         const Rect content = reportContent(info);
@@ -330,8 +358,10 @@ TEST(ComparativePages, WarningAndNoteCarryTheirNumbersAndEndAboveTheContentBotto
                         if (prim.kind == Primitive::Kind::Text && prim.box.wrap) {
                             ++paragraphs;
                             EXPECT_EQ(prim.font, "body");
-                            const int h = static_cast<int>(prim.lines.size()) * metrics.lineHeight(body);
-                            EXPECT_LE(prim.box.rect.top + h, content.bottom) << prim.text.substr(0, 30);
+                            const int h =
+                                static_cast<int>(prim.lines.size()) * metrics.lineHeight(body);
+                            EXPECT_LE(prim.box.rect.top + h, content.bottom)
+                                << prim.text.substr(0, 30);
                         }
         EXPECT_EQ(paragraphs, 5);
     }

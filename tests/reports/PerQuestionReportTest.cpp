@@ -44,7 +44,8 @@ struct World {
         rec.resize(static_cast<std::size_t>(size), '\0');
         dir.write("TORV" + suffix, bytes + rec);
     }
-    void times(const std::string& suffix, int responses, const std::vector<std::int32_t>& ms) const {
+    void times(const std::string& suffix, int responses,
+               const std::vector<std::int32_t>& ms) const {
         std::string bytes(static_cast<std::size_t>(kTestId * (4 + 4 * responses)), '\0');
         bytes += le32(kTestId);
         for (int p = 0; p < responses; ++p)
@@ -113,18 +114,22 @@ struct Grid {
         frameBottom = T + mulDiv(24 * items + 22, dy, 72);
         this->dy = dy;
     }
-    int x(int column) const { return L + mulDiv(W, 1, i) + column * mulDiv(W, 2, i); }  // 0: item numbers
+    int x(int column) const {
+        return L + mulDiv(W, 1, i) + column * mulDiv(W, 2, i);
+    }  // 0: item numbers
     int row(int r) const { return rowTop + mulDiv(12 * r, dy, 72); }
     int L, R, T, W, i, rowTop, frameBottom, dy;
 };
 
-RecordingCanvas draw(const PerQuestionData& data, TextMetrics& metrics, const PrintInfo& info = letterInfo(300, 300)) {
+RecordingCanvas draw(const PerQuestionData& data, TextMetrics& metrics,
+                     const PrintInfo& info = letterInfo(300, 300)) {
     PerQuestionInput input;
     input.header.fullName = "Roe, Sam";
     input.data = data;
-    return testing::recordPages(info, metrics, 1, [&](Canvas& c, const ReportFonts& f, const PrintInfo& i) {
-        drawPerQuestionPage(c, f, i, input);
-    });
+    return testing::recordPages(info, metrics, 1,
+                                [&](Canvas& c, const ReportFonts& f, const PrintInfo& i) {
+                                    drawPerQuestionPage(c, f, i, input);
+                                });
 }
 
 // The texts of one cell, in drawing order: those on the row's top whose left
@@ -186,8 +191,14 @@ TEST(PerQuestionVerbal, PairedAssociatesAndFreeRecallCellsAndNoIntrusions) {
     const std::string longAnswer = "SOMETHING ELSE ENTIRELY, AND MUCH LONGER THAN A COLUMN";
     w.record("-pa.dat", 1008, World::responses({"harbor", longAnswer, "MEADOWS", ""}));
     w.record("-fr.dat", 2568,
-             World::slots({{1, "LANTERN", false}, {2, "PEBBLE", false}, {0, "VIOLIN", false}, {1, "CANDLE", false},
-                           {1, "HARBOR", false}, {0, "ORCHARD", false}, {3, "MEADOW", false}, {0, "", false}}));
+             World::slots({{1, "LANTERN", false},
+                           {2, "PEBBLE", false},
+                           {0, "VIOLIN", false},
+                           {1, "CANDLE", false},
+                           {1, "HARBOR", false},
+                           {0, "ORCHARD", false},
+                           {3, "MEADOW", false},
+                           {0, "", false}}));
     const PerQuestionData data = readPerQuestionData(w.test(kVerbal, 5), w.context);
     FixedMetrics metrics;
     const RecordingCanvas canvas = draw(data, metrics);
@@ -204,7 +215,8 @@ TEST(PerQuestionVerbal, PairedAssociatesAndFreeRecallCellsAndNoIntrusions) {
     const int step = mulDiv(g.W, 2, g.i);
     EXPECT_LE(static_cast<int>(cut[0].size()) * 10, step);
     EXPECT_GT((static_cast<int>(cut[0].size()) + 1) * 10, step);
-    for (const Primitive* p : canvas.texts(cut[0])) EXPECT_LE(p->box.rect.left + 10 * static_cast<int>(cut[0].size()), g.x(5) - 5);
+    for (const Primitive* p : canvas.texts(cut[0]))
+        EXPECT_LE(p->box.rect.left + 10 * static_cast<int>(cut[0].size()), g.x(5) - 5);
     // FR: first words in the even rows, second words in the odd rows; a word named twice has " x2".
     EXPECT_EQ(cell(canvas, g, 5, 0), Cell{kCheck});
     EXPECT_EQ(cell(canvas, g, 5, 1), Cell{kCheck});
@@ -213,7 +225,8 @@ TEST(PerQuestionVerbal, PairedAssociatesAndFreeRecallCellsAndNoIntrusions) {
     EXPECT_EQ(cell(canvas, g, 5, 4), Cell{kCross});
     EXPECT_EQ(cell(canvas, g, 5, 5), (Cell{kCheck, " x3"}));
     // The mark and its suffix centred together: mark at x - (ws + wm)/2, suffix at x - (ws - wm)/2.
-    for (const Primitive* p : canvas.texts(" x2")) EXPECT_EQ(p->box.rect.left, g.x(5) - (30 - 10) / 2);
+    for (const Primitive* p : canvas.texts(" x2"))
+        EXPECT_EQ(p->box.rect.left, g.x(5) - (30 - 10) / 2);
     const auto none = canvas.texts(kNoIntrusions);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0]->box.rect.left, g.L);
@@ -234,7 +247,8 @@ TEST(PerQuestionVerbal, ACompletedSectionWithoutItsRecordLeavesItsColumnEmpty) {
     const RecordingCanvas canvas = draw(data, metrics);
     const Grid g(letterInfo(300, 300), 5, 4);
     for (int column = 2; column <= 5; ++column)
-        for (int r = 0; r < 8; ++r) EXPECT_TRUE(cell(canvas, g, column, r).empty()) << column << " " << r;
+        for (int r = 0; r < 8; ++r)
+            EXPECT_TRUE(cell(canvas, g, column, r).empty()) << column << " " << r;
     EXPECT_TRUE(canvas.texts(kNoIntrusions).empty());
 }
 
@@ -293,11 +307,14 @@ TEST(PerQuestionVisual, TimesArchetypesFromTwoNAndVariationsFromFourN) {
     };
     const std::vector<std::string> expected = {
         // IR right: 0 and 3..11 (2 is untimed): (1234 + 9 x 1030 + 100 x (3 + ... + 11)) / 10.
-        formatC("IR Correct Responses: %.1f seconds (10 responses)", (1234 + 9270 + 6300) / 10.0 * 0.001 + 0.05),
+        formatC("IR Correct Responses: %.1f seconds (10 responses)",
+                (1234 + 9270 + 6300) / 10.0 * 0.001 + 0.05),
         "IR Incorrect Responses: 1.2 seconds (1 responses)",
-        formatC("DR Correct Responses: %.1f seconds (8 responses)", mean({1, 2, 4, 5, 7, 8, 10, 11})),
+        formatC("DR Correct Responses: %.1f seconds (8 responses)",
+                mean({1, 2, 4, 5, 7, 8, 10, 11})),
         formatC("DR Incorrect Responses: %.1f seconds (4 responses)", mean({0, 3, 6, 9})),
-        formatC("DRA Correct Responses: %.1f seconds (8 responses)", mean({13, 14, 16, 17, 19, 20, 22, 23})),
+        formatC("DRA Correct Responses: %.1f seconds (8 responses)",
+                mean({13, 14, 16, 17, 19, 20, 22, 23})),
         formatC("DRA Incorrect Responses: %.1f seconds (4 responses)", mean({12, 15, 18, 21})),
         formatC("DRV Correct Responses: %.1f seconds (4 responses)", mean({25, 26, 28, 29})),
         formatC("DRV Incorrect Responses: %.1f seconds (2 responses)", mean({24, 27})),
@@ -306,7 +323,8 @@ TEST(PerQuestionVisual, TimesArchetypesFromTwoNAndVariationsFromFourN) {
     const auto title = canvas.texts("Response Times:");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(title[0]->box.rect.top, g.frameBottom + mulDiv(48, 300, 72));
-    EXPECT_EQ(canvas.texts(expected[7])[0]->box.rect.top, title[0]->box.rect.top + 8 * mulDiv(12, 300, 72));
+    EXPECT_EQ(canvas.texts(expected[7])[0]->box.rect.top,
+              title[0]->box.rect.top + 8 * mulDiv(12, 300, 72));
 }
 
 TEST(PerQuestionVisual, ResponseTimeLinesSayNotRecordedAndStopAfterIrForOneSection) {
@@ -315,7 +333,8 @@ TEST(PerQuestionVisual, ResponseTimeLinesSayNotRecordedAndStopAfterIrForOneSecti
     w.times("-vir-rt.dat", 20, {});  // every time zero
     const PerQuestionData data = readPerQuestionData(w.test(kVisual, 1), w.context);
     EXPECT_EQ(responseTimeLines(data),
-              (std::vector<std::string>{"IR Correct Responses: Not recorded", "IR Incorrect Responses: Not recorded"}));
+              (std::vector<std::string>{"IR Correct Responses: Not recorded",
+                                        "IR Incorrect Responses: Not recorded"}));
 }
 
 TEST(PerQuestionVisual, ALongIntrusionListWrapsAtTheFrameAndPushesTheResponseTimesDown) {
@@ -325,7 +344,8 @@ TEST(PerQuestionVisual, ALongIntrusionListWrapsAtTheFrameAndPushesTheResponseTim
     // Four entries per item hold twelve intrusions; at 25 px a character two fit on a line.
     const int intrusions = 12;
     for (int k = 0; k < intrusions; ++k)
-        slots.push_back({k % 4 == 0 ? 2 : 1, "INTRUDER-WITH-A-LONG-NAME-" + std::to_string(k), true});
+        slots.push_back(
+            {k % 4 == 0 ? 2 : 1, "INTRUDER-WITH-A-LONG-NAME-" + std::to_string(k), true});
     w.record("-vfr.dat", 2568, World::slots(slots));
     const PerQuestionData data = readPerQuestionData(v.test, w.context);
     const int cw = 25;
@@ -340,7 +360,8 @@ TEST(PerQuestionVisual, ALongIntrusionListWrapsAtTheFrameAndPushesTheResponseTim
         // Pieces flow from L, each line pt_y(12) below the last, none past the frame's right edge.
         std::vector<const Primitive*> pieces;
         for (const Primitive* p : canvas.all())
-            if (p->kind == Primitive::Kind::Text && p->text.rfind("INTRUDER", 0) == 0) pieces.push_back(p);
+            if (p->kind == Primitive::Kind::Text && p->text.rfind("INTRUDER", 0) == 0)
+                pieces.push_back(p);
         ASSERT_EQ(pieces.size(), static_cast<std::size_t>(intrusions));
         EXPECT_EQ(pieces[0]->text, "INTRUDER-WITH-A-LONG-NAME-0 x2, ");
         EXPECT_EQ(pieces[1]->text, "INTRUDER-WITH-A-LONG-NAME-1, ");

@@ -34,14 +34,17 @@ std::string groupFile(int groups, int hasCutoffs) {
 struct World {
     World() {
         testing::writeVerbalVersion(dir, kWithCutoffs, 4);
-        dir.write("wls.dat", testing::versionLines(kWithCutoffs, "English", "Verbal.wl", "Names.mnf", "s.grp") +
-                                 testing::versionLines(kWithout, "Other", "Verbal.wl", "Names.mnf", "n.grp"));
+        dir.write(
+            "wls.dat",
+            testing::versionLines(kWithCutoffs, "English", "Verbal.wl", "Names.mnf", "s.grp") +
+                testing::versionLines(kWithout, "Other", "Verbal.wl", "Names.mnf", "n.grp"));
         dir.write("s.grp", groupFile(3, 1));
         dir.write("n.grp", groupFile(2, 0));
         context.env.dataFolder = dir.folder();
         context.env.ui = &ui;
         context.catalog = &catalog;
-        patient.tests = {test(11, kWithCutoffs, 2, true), test(12, kWithout, 1, true), test(13, kWithCutoffs, 2, false)};
+        patient.tests = {test(11, kWithCutoffs, 2, true), test(12, kWithout, 1, true),
+                         test(13, kWithCutoffs, 2, false)};
     }
     static TestRecord test(int id, int version, int mode, bool valid) {
         TestRecord t;
@@ -80,7 +83,8 @@ TEST(ReportBuilderModel, PreselectsTheMainWindowsTestAndTakesTheSetOfEachChosenT
     ASSERT_NE(model.set(), nullptr);
     EXPECT_EQ(model.set()->Mode(), SelectionMode::Report);
     EXPECT_FALSE(model.set()->HasCutoffs());
-    EXPECT_EQ(checked(model.tree(), 2), (std::vector<int>{1, 1}));  // every group selected as loaded
+    EXPECT_EQ(checked(model.tree(), 2),
+              (std::vector<int>{1, 1}));  // every group selected as loaded
 
     // A test id that no test has: the first test.
     model.open(w.patient, 99, w.locale);
@@ -151,9 +155,12 @@ TEST(PerQuestionReportModel, EnablingAndNoticeFollowHowTheTestWasGiven) {
     };
     const Case cases[] = {
         {11, 1, true, ""},
-        {12, 0, false, "The selected test was manually entered or imported. The per-question responses are unknown."},
+        {12, 0, false,
+         "The selected test was manually entered or imported. The per-question responses are "
+         "unknown."},
         {14, -1, true,
-         "Warning: The selected test most likely had its results manually entered in a previous version of this "
+         "Warning: The selected test most likely had its results manually entered in a previous "
+         "version of this "
          "program. If so, the answers stated on the per-question report will not be valid."},
         {13, 1, false, ""},  // not valid
     };

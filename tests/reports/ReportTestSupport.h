@@ -24,7 +24,8 @@ public:
 inline PrintInfo a4Info(int dpi, int offset = 0) {
     PrintInfo info;
     info.device = DeviceInfo{dpi, dpi, dpi * 210 * 10 / 254, dpi * 297 * 10 / 254, offset, offset};
-    info.drawRect = Rect{0, 0, info.device.physWidth - 2 * offset, info.device.physHeight - 2 * offset};
+    info.drawRect =
+        Rect{0, 0, info.device.physWidth - 2 * offset, info.device.physHeight - 2 * offset};
     return info;
 }
 
@@ -53,7 +54,8 @@ inline std::vector<std::string> pageTexts(const RecordingCanvas& canvas, int pag
 }
 
 // The text primitives of one page whose text is `text`.
-inline std::vector<const Primitive*> pageTexts(const RecordingCanvas& canvas, int page, std::string_view text) {
+inline std::vector<const Primitive*> pageTexts(const RecordingCanvas& canvas, int page,
+                                               std::string_view text) {
     std::vector<const Primitive*> out;
     for (const RecordedPage& p : canvas.pages())
         if (p.page == page)

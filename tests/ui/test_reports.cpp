@@ -39,12 +39,14 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+bool havePoppler() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
 
 QString pageText(const QString& pdf, int page) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                             QString::number(page), QStringLiteral("-layout"), pdf,
-                                             QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // Each text found after the one before it.
@@ -63,14 +65,17 @@ bool inOrder(const QString& text, const QStringList& parts, QString* missing) {
 
 std::string le32(std::int32_t v) {
     std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<std::size_t>(i)] =
+            static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
     return out;
 }
 
 // Puts `record` at testId x its size into a data file, keeping the rest.
 void putRecord(const std::string& path, std::int32_t testId, const std::string& record) {
     std::string bytes;
-    if (QFile f(QString::fromStdString(path)); f.open(QIODevice::ReadOnly)) bytes = f.readAll().toStdString();
+    if (QFile f(QString::fromStdString(path)); f.open(QIODevice::ReadOnly))
+        bytes = f.readAll().toStdString();
     const std::size_t at = static_cast<std::size_t>(testId) * record.size();
     if (bytes.size() < at + record.size()) bytes.resize(at + record.size(), '\0');
     bytes.replace(at, record.size(), record);
@@ -98,7 +103,8 @@ class ReportsTest : public QObject {
     void start() {
         folder_ = enterNewDataFolder(environment.root, true);
         for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), folder_ + entry.path().filename().string());
+            if (entry.is_regular_file())
+                std::filesystem::copy(entry.path(), folder_ + entry.path().filename().string());
         writePatientFile(folder_, {patient(0, "Jane", "Doe", 45000)});
         app_ = std::make_unique<torv::ui::TorvApplication>(QStringList{"TORV", "-Embedding"});
         ModalDriver driver;
@@ -137,7 +143,8 @@ class ReportsTest : public QObject {
         visualId_ = pictures.testId;
         oralId_ = p.GetTest(2)->testId;
         // The effort answer closes the English test, now counted as given on the computer.
-        putRecord(folder_ + "TORV-qu.dat", verbalId_, le32(verbalId_) + le32(0) + std::string(1, '\1'));
+        putRecord(folder_ + "TORV-qu.dat", verbalId_,
+                  le32(verbalId_) + le32(0) + std::string(1, '\1'));
         verbal.sectionsCompleted = 5;
         verbal.mode = 2;
         QVERIFY(verbal.Save(doc.env()));
@@ -228,8 +235,9 @@ private slots:
             auto* preview = d->findChild<QPushButton*>(QStringLiteral("1078"));
             QVERIFY(tests && notice && print && preview);
             QCOMPARE(tests->currentIndex(), 2);
-            QCOMPARE(notice->text(), QStringLiteral("The selected test was manually entered or imported. The "
-                                                    "per-question responses are unknown."));
+            QCOMPARE(notice->text(),
+                     QStringLiteral("The selected test was manually entered or imported. The "
+                                    "per-question responses are unknown."));
             QVERIFY(!print->isEnabled() && !preview->isEnabled());
             tests->setCurrentIndex(1);
             QCOMPARE(notice->text(), QString());
@@ -247,25 +255,49 @@ private slots:
         QCOMPARE(view()->reportBuilder()->testIndex(), 0);
         const QString pdf = QString::fromStdString(folder_ + "comparative.pdf");
         QVERIFY(torv::ui::writeJobPdf(view()->comparativeJob(), pdf, view()->reportBuilder()));
-        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
         QString missing;
         const QString one = pageText(pdf, 1);
-        QVERIFY2(inOrder(one, {"Corvel's Ormivane", "PATIENT: Doe, Jane", "TEST DATE: Mar 3, 2021", "Patient Scores",
-                               "IR", "DR", "CNS", "PA", "FR", "TORV:", "80.0", "(Fail)", "(Pass)", "Comparative Groups",
-                               "Mean:", "Standard Deviation:", "Patient Z-Score:", "This person failed the effort",
-                               "the subject said, \"Yes.\"", "is inconsistent with performance.", "Corvel's TORV",
-                               "Page 1 of 3"},
+        QVERIFY2(inOrder(one,
+                         {"Corvel's Ormivane",
+                          "PATIENT: Doe, Jane",
+                          "TEST DATE: Mar 3, 2021",
+                          "Patient Scores",
+                          "IR",
+                          "DR",
+                          "CNS",
+                          "PA",
+                          "FR",
+                          "TORV:",
+                          "80.0",
+                          "(Fail)",
+                          "(Pass)",
+                          "Comparative Groups",
+                          "Mean:",
+                          "Standard Deviation:",
+                          "Patient Z-Score:",
+                          "This person failed the effort",
+                          "the subject said, \"Yes.\"",
+                          "is inconsistent with performance.",
+                          "Corvel's TORV",
+                          "Page 1 of 3"},
                          &missing),
-             qPrintable(missing + "\n" + one));
+                 qPrintable(missing + "\n" + one));
         const QString two = pageText(pdf, 2);
-        QVERIFY2(inOrder(two, {"Patient Scores", "Caution", "30 dementia patients", "Tessaro", "(SD 11)", "(SD 21)", "(SD 20)",
-                               "criterion A", "(5) IR or DR <= FR.", "Page 2 of 3"},
-                         &missing),
-                 qPrintable(missing + "\n" + two));
+        QVERIFY2(
+            inOrder(two,
+                    {"Patient Scores", "Caution", "30 dementia patients", "Tessaro", "(SD 11)",
+                     "(SD 21)", "(SD 20)", "criterion A", "(5) IR or DR <= FR.", "Page 2 of 3"},
+                    &missing),
+            qPrintable(missing + "\n" + two));
         QVERIFY(!two.contains(QStringLiteral("Comparative Groups")));
         const QString three = pageText(pdf, 3);
-        QVERIFY2(inOrder(three, {"Patient Scores", "85% or lower", "symptom-report inventory", "Page 3 of 3"}, &missing),
-                 qPrintable(missing + "\n" + three));
+        QVERIFY2(
+            inOrder(three,
+                    {"Patient Scores", "85% or lower", "symptom-report inventory", "Page 3 of 3"},
+                    &missing),
+            qPrintable(missing + "\n" + three));
     }
 
     void nonVerbalPerQuestionReportInPdf() {
@@ -277,10 +309,27 @@ private slots:
         QVERIFY(torv::ui::writeJobPdf(view()->perQuestionJob(), pdf, &view()->perQuestionModel()));
         const QString text = pageText(pdf, 1);
         QString missing;
-        QVERIFY2(inOrder(text, {"Corvel's Ormivane", "PATIENT: Doe, Jane", "TEST VERSION: Visual Version A", "IR",
-                                "DR", "CNS", "DRA", "DRV", "PA", "FR", "1", QStringLiteral("\u2714 (1.3s)"), "20",
-                                "Response Times:", "IR Correct Responses:", "IR Incorrect Responses: 1.0 seconds (1 responses)",
-                                "DR Correct", "DRA Correct", "DRV Incorrect", "Page 1 of 1"},
+        QVERIFY2(inOrder(text,
+                         {"Corvel's Ormivane",
+                          "PATIENT: Doe, Jane",
+                          "TEST VERSION: Visual Version A",
+                          "IR",
+                          "DR",
+                          "CNS",
+                          "DRA",
+                          "DRV",
+                          "PA",
+                          "FR",
+                          "1",
+                          QStringLiteral("\u2714 (1.3s)"),
+                          "20",
+                          "Response Times:",
+                          "IR Correct Responses:",
+                          "IR Incorrect Responses: 1.0 seconds (1 responses)",
+                          "DR Correct",
+                          "DRA Correct",
+                          "DRV Incorrect",
+                          "Page 1 of 1"},
                          &missing),
                  qPrintable(missing + "\n" + text));
         QVERIFY(text.contains(QChar(0x2718)));

@@ -26,7 +26,8 @@ PerQuestionReportDialog::PerQuestionReportDialog(PerQuestionReportModel& model, 
     notice_->setObjectName(QStringLiteral("1137"));
     notice_->setWordWrap(true);
     notice_->setTextFormat(Qt::PlainText);
-    notice_->setMinimumSize(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50, fontMetrics().height() * 4);
+    notice_->setMinimumSize(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50,
+                            fontMetrics().height() * 4);
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     print_ = new QPushButton(QStringLiteral("Print"), this);

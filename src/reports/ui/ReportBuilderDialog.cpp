@@ -25,7 +25,8 @@ QPushButton* button(const char* id, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std::string dataFolder, QWidget* parent)
+ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std::string dataFolder,
+                                         QWidget* parent)
     : QDialog(parent), model_(model), ui_(ui), dataFolder_(std::move(dataFolder)) {
     setObjectName(QStringLiteral("ReportBuilderDialog"));
     setWindowTitle(QStringLiteral("Report Builder"));
@@ -36,7 +37,8 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
     tests_->setObjectName(QStringLiteral("1061"));
     for (const std::string& label : model.labels()) tests_->addItem(fromWin1252(label));
 
-    auto* groups = new QGroupBox(QStringLiteral("Which comparison groups would you like to print?"), this);
+    auto* groups =
+        new QGroupBox(QStringLiteral("Which comparison groups would you like to print?"), this);
     groups->setObjectName(QStringLiteral("1066"));
     tree_ = new GroupTreeWidget(groups);
     tree_->setObjectName(QStringLiteral("1177"));
@@ -78,7 +80,8 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
         model_.selectStandardSet(dataFolder_, ui_);
         tree_->sync();
     });
-    connect(saveSet, &QPushButton::clicked, this, [this] { model_.saveStandardSet(dataFolder_, ui_); });
+    connect(saveSet, &QPushButton::clicked, this,
+            [this] { model_.saveStandardSet(dataFolder_, ui_); });
     connect(all, &QPushButton::clicked, this, [this] {
         model_.selectAll();
         tree_->sync();

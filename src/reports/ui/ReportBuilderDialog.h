@@ -20,7 +20,8 @@ public:
     enum class Outcome { Closed, Print, Preview };
 
     // The model is open on the current patient; standard sets live in `dataFolder`.
-    ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std::string dataFolder, QWidget* parent = nullptr);
+    ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std::string dataFolder,
+                        QWidget* parent = nullptr);
     Outcome outcome() const { return outcome_; }
     GroupTreeWidget* groupTree() const { return tree_; }
 
