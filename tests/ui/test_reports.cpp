@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -210,7 +211,11 @@ private slots:
             before = checks(tree);
             clickButton(d, QStringLiteral("Preview"));
         });
-        driver.onDialog<QPrintPreviewDialog>([](QPrintPreviewDialog* p) { p->reject(); });
+        int pages = 0;
+        driver.onDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
+            pages = p->findChild<QPrintPreviewWidget*>()->pageCount();
+            p->reject();
+        });
         bool reopened = false;
         driver.onDialog<ReportBuilderDialog>([&](ReportBuilderDialog* d) {
             reopened = true;
@@ -220,6 +225,7 @@ private slots:
         });
         runCommand(Command::ComparativeReport, driver);
         QVERIFY(reopened);
+        QCOMPARE(pages, 3);  // four groups and the paragraph, the warning, the note
         QCOMPARE(view()->testTree()->indexOfTopLevelItem(view()->testTree()->currentItem()), 0);
         QCOMPARE(view()->reportBuilder()->set()->SelectedCount(), 4);
     }
@@ -246,6 +252,29 @@ private slots:
         });
         runCommand(Command::PerQuestionReport, driver);
         QCOMPARE(view()->testTree()->indexOfTopLevelItem(view()->testTree()->currentItem()), 1);
+    }
+
+    void closingThePerQuestionPreviewReopensItsDialog() {
+        start();
+        ModalDriver driver;
+        driver.onDialog<PerQuestionReportDialog>([](PerQuestionReportDialog* d) {
+            d->findChild<QComboBox*>(QStringLiteral("1136"))->setCurrentIndex(1);
+            clickButton(d, QStringLiteral("Preview"));
+        });
+        int pages = 0;
+        driver.onDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
+            pages = p->findChild<QPrintPreviewWidget*>()->pageCount();
+            p->reject();
+        });
+        bool reopened = false;
+        driver.onDialog<PerQuestionReportDialog>([&](PerQuestionReportDialog* d) {
+            reopened = true;
+            QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("1136"))->currentIndex(), 1);
+            clickButton(d, QStringLiteral("Close"));
+        });
+        runCommand(Command::PerQuestionReport, driver);
+        QVERIFY(reopened);
+        QCOMPARE(pages, 1);
     }
 
     void threePageComparativeReportInPdf() {
