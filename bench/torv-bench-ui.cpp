@@ -26,12 +26,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
-#include "app/ui/QtPorts.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/PasswordDialog.h"
+#include "platform/ui/QtPorts.h"
+#include "platform/ui/QtText.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"
 #include "platform/DataFiles.h"

@@ -14,8 +14,6 @@ class ConsoleUi final : public Ui {
 public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
-    bool editPatient(PatientRecord&, PatientDialogMode) override { return false; }
-    bool editQwlScores(SubtestScores&, int&) override { return false; }
     void refreshAllViews() override {}
 
     // The last message shown with the error icon.

@@ -19,7 +19,7 @@
 
 #include "admin/Commands.h"
 #include "admin/TerminalText.h"
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "installer/TORVPasswordPlugin.h"
 #include "platform/DataFiles.h"
 

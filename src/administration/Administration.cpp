@@ -139,7 +139,7 @@ std::string timingText(double oleNow) {
 
 bool beginAdministration(TestRecord& test, const SectionContext& context, bool fast,
                          const StoreTest& store) {
-    const double ms = context.env.clock ? context.env.clock->monotonicMs() : 0.0;
+    const double ms = context.env.clock->monotonicMs();
     std::srand(static_cast<unsigned>(ms));
     test.valid = false;
     if (!contentPresent(context, test.versionId) || !context.screens) return false;
@@ -151,7 +151,7 @@ bool beginAdministration(TestRecord& test, const SectionContext& context, bool f
         if (fast) {
             continueChain(test, context, fast, store);
         } else {
-            const double now = context.env.clock ? context.env.clock->now() : 0.0;
+            const double now = context.env.clock->now();
             context.screens->information(timingText(now), "Timing Information");
         }
     }

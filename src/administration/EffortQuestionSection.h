@@ -31,14 +31,12 @@ public:
     std::string resultFileSuffix() const override { return "-qu.dat"; }
     std::string timesFileSuffix() const override { return "-qu-rt.dat"; }
     void writeResults(std::vector<unsigned char>& out) const override;
-    void writeTimes(std::vector<unsigned char>&) const override {}
     int run() override;
     int runFast() override;
     void addTreeLines(std::vector<std::string>&) override {}
     int resultRecordSize() const override { return kRecordSize; }
     int timesRecordSize() const override { return kTimesRecordSize; }
     void readResults(const unsigned char* data, std::size_t size) override;
-    void readTimes(const unsigned char*, std::size_t) override {}
 
     int answer() const { return answer_; }
 

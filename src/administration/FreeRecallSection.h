@@ -32,14 +32,12 @@ public:
     std::string resultFileSuffix() const override { return "-fr.dat"; }
     std::string timesFileSuffix() const override { return "-fr-rt.dat"; }
     void writeResults(std::vector<unsigned char>& out) const override;
-    void writeTimes(std::vector<unsigned char>&) const override {}
     int run() override;
     int runFast() override;
     void addTreeLines(std::vector<std::string>& lines) override;
     int resultRecordSize() const override { return kRecordSize; }
     int timesRecordSize() const override { return kTimesRecordSize; }
     void readResults(const unsigned char* data, std::size_t size) override;
-    void readTimes(const unsigned char*, std::size_t) override {}
 
     // Any slot with a word: an entered count leaves them all empty.
     virtual bool hasAnyWord();

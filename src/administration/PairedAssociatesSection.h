@@ -33,14 +33,12 @@ public:
     std::string resultFileSuffix() const override { return "-pa.dat"; }
     std::string timesFileSuffix() const override { return "-pa-rt.dat"; }
     void writeResults(std::vector<unsigned char>& out) const override;
-    void writeTimes(std::vector<unsigned char>&) const override {}
     int run() override;
     int runFast() override;
     void addTreeLines(std::vector<std::string>& lines) override;
     int resultRecordSize() const override { return kRecordSize; }
     int timesRecordSize() const override { return kTimesRecordSize; }
     void readResults(const unsigned char* data, std::size_t size) override;
-    void readTimes(const unsigned char*, std::size_t) override {}
 
     // From the first wrong answer on, is any item left without an answer?
     // (A computerized dialog cannot end like that; an entered score does.)

@@ -31,14 +31,12 @@ public:
     std::string resultFileSuffix() const override { return "-ir.dat"; }
     std::string timesFileSuffix() const override { return "-ir-rt.dat"; }
     void writeResults(std::vector<unsigned char>& out) const override;
-    void writeTimes(std::vector<unsigned char>&) const override {}
     int run() override;
     int runFast() override;
     void addTreeLines(std::vector<std::string>& lines) override;
     int resultRecordSize() const override { return kRecordSize; }
     int timesRecordSize() const override { return 84; }
     void readResults(const unsigned char* data, std::size_t size) override;
-    void readTimes(const unsigned char*, std::size_t) override {}
 
     // Whether the stored answers change often enough to have come from the
     // trial screen rather than from entered counts; false without a record.

@@ -32,7 +32,7 @@ const ContentList* TestSection::content() const {
 }
 
 double TestSection::monotonicMs() const {
-    return context_.env.clock ? context_.env.clock->monotonicMs() : 0.0;
+    return context_.env.clock->monotonicMs();
 }
 
 const std::string& TestSection::text(int i) const {
@@ -72,11 +72,11 @@ namespace {
 // Writes `record` at `offset` of the data file `path` without truncating it;
 // a gap before the record reads as zeros.
 bool writeRecordAt(const std::string& path, std::int64_t offset,
-                   const std::vector<unsigned char>& record, Ui* ui) {
+                   const std::vector<unsigned char>& record, const Env& env) {
     if (offset < 0) return false;
-    if (!EnsureFileExists(path, 0, ui)) return false;
+    if (!EnsureFileExists(path, 0, env.ui)) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::WriteExclusiveNoTruncate, ui)) return false;
+    if (!OpenWithRetry(file, path, OpenMode::WriteExclusiveNoTruncate, env.ui, env.clock)) return false;
     const bool ok = file.writeAt(offset, record.data(), record.size()) && file.sync();
     file.close();
     return ok;
@@ -84,10 +84,10 @@ bool writeRecordAt(const std::string& path, std::int64_t offset,
 
 // The record at `offset`, when the file holds it whole and it starts with `testId`.
 bool readRecordAt(const std::string& path, std::int64_t offset, std::size_t size,
-                  std::int32_t testId, std::vector<unsigned char>& record, Ui* ui) {
+                  std::int32_t testId, std::vector<unsigned char>& record, const Env& env) {
     if (offset < 0 || size < 4 || !fileExists(path)) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, ui)) return false;
+    if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui, env.clock)) return false;
     record.assign(size, 0);
     const std::int64_t got = file.readUpTo(offset, record.data(), size);
     file.close();
@@ -104,9 +104,9 @@ bool TestSection::save() {
     writeResults(record);
     // A class's data never spills into the next test's record.
     record.resize(size, 0);
-    if (!writeRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!writeRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                        static_cast<std::int64_t>(testId_) * resultRecordSize(), record,
-                       context_.env.ui))
+                       context_.env))
         return false;
 
     if (isPictureVersion()) {
@@ -117,9 +117,9 @@ bool TestSection::save() {
         // Only what the class writes: a section without times leaves the
         // rest of its slot as it is in the file.
         if (times.size() > timesSize) times.resize(timesSize);
-        if (!writeRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (!writeRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                            static_cast<std::int64_t>(testId_) * timesRecordSize(), times,
-                           context_.env.ui))
+                           context_.env))
             return false;
     }
     loaded_ = true;
@@ -128,10 +128,10 @@ bool TestSection::save() {
 
 bool TestSection::load() {
     std::vector<unsigned char> record;
-    if (!readRecordAt(dataFilePath(context_.env, resultFileSuffix()),
+    if (!readRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
                       static_cast<std::size_t>(resultRecordSize()), testId_, record,
-                      context_.env.ui) ||
+                      context_.env) ||
         record.size() < 8)
         return false;
     extraValue_ = getI32(record.data() + 4);
@@ -140,10 +140,10 @@ bool TestSection::load() {
 
     if (isPictureVersion()) {
         std::vector<unsigned char> times;
-        if (readRecordAt(dataFilePath(context_.env, timesFileSuffix()),
+        if (readRecordAt(dataFilePath(context_.env.dataFolder, timesFileSuffix()),
                          static_cast<std::int64_t>(testId_) * timesRecordSize(),
                          static_cast<std::size_t>(timesRecordSize()), testId_, times,
-                         context_.env.ui))
+                         context_.env))
             readTimes(times.data() + 4, times.size() - 4);
     }
     return true;

@@ -49,7 +49,8 @@ public:
     virtual std::string resultFileSuffix() const = 0;
     virtual std::string timesFileSuffix() const = 0;
     virtual void writeResults(std::vector<unsigned char>& out) const = 0;  // appends
-    virtual void writeTimes(std::vector<unsigned char>& out) const = 0;    // appends
+    // Only the picture sections keep times; the others write and read none.
+    virtual void writeTimes(std::vector<unsigned char>& out) const {}  // appends
     virtual int run() = 0;  // 0 completed, nonzero broken off
     virtual int runFast() = 0;
     virtual void addTreeLines(std::vector<std::string>& lines) = 0;
@@ -57,7 +58,7 @@ public:
     virtual int timesRecordSize() const = 0;
     // `data` holds the record after testId and extraValue.
     virtual void readResults(const unsigned char* data, std::size_t size) = 0;
-    virtual void readTimes(const unsigned char* data, std::size_t size) = 0;
+    virtual void readTimes(const unsigned char* data, std::size_t size) {}
 
     // One section: fonts, lock in normal mode, run, save, unlock. `afterSave`
     // runs once the record is written and before any further screen (the

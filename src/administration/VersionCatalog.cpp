@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "administration/Administration.h"
 #include "administration/ListFileReader.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "platform/DataFiles.h"
 #include "platform/Ports.h"
 
@@ -219,6 +220,13 @@ std::optional<std::string> VersionCatalog::name(int versionId) const {
     const TestVersion* v = findId(versions_, versionId);
     if (!v) return std::nullopt;
     return v->name;
+}
+
+std::vector<std::string> VersionCatalog::sectionLines(const TestRecord& test) const {
+    SectionContext context;
+    context.env.dataFolder = dataFolder();
+    context.catalog = this;
+    return sectionTreeLines(test, context);
 }
 
 }  // namespace torv

@@ -78,6 +78,8 @@ public:
     // edition needs (contentOf is not null).
     bool resolves(int versionId) const override;
     std::optional<std::string> name(int versionId) const override;
+    // Read from the result files of the catalogue's data folder.
+    std::vector<std::string> sectionLines(const TestRecord& test) const override;
 
 private:
     void ensureLoaded() const;

@@ -1,6 +1,6 @@
 #include "app/PreferencesRules.h"
 
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 
 namespace torv {
 

@@ -1,7 +1,5 @@
 #include "app/TestTreeLines.h"
 
-#include "administration/Administration.h"
-#include "administration/VersionCatalog.h"
 #include "platform/Ports.h"
 #include "records/VersionLookup.h"
 
@@ -20,14 +18,7 @@ TestTreeLines testTreeLines(const TestRecord& test, const VersionLookup& version
         lines.children.push_back("Failed to read lanuage file.");
         return lines;
     }
-    // The section lines are read from the result files of the catalogue's
-    // data folder; only a real catalogue knows the content they need.
-    if (const auto* catalog = dynamic_cast<const VersionCatalog*>(&versions)) {
-        SectionContext context;
-        context.env.dataFolder = catalog->dataFolder();
-        context.catalog = catalog;
-        lines.children = sectionTreeLines(test, context);
-    }
+    lines.children = versions.sectionLines(test);
     return lines;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/PasswordDigest.h"
+#include "platform/PasswordDigest.h"
 #include "installer/InstallerHeap.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The commands of the main window by name, so any subsystem can name one
-// (a print job's dialog reopens itself with its command).
+// The commands of the main window by name, so any subsystem can name one (a
+// print job that reopens its dialog) without knowing the program; when each
+// may run is the program's rule (app/CommandRules.h).
 #pragma once
 
 namespace torv {

@@ -245,4 +245,8 @@ void putF64(unsigned char* p, double v) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
 }
 
+std::string dataFilePath(const std::string& dataFolder, const std::string& suffix) {
+    return dataFolder + "TORV" + suffix;
+}
+
 }  // namespace torv

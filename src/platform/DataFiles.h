@@ -14,6 +14,9 @@ namespace torv {
 const std::string& pathSeparator();
 // folder + name, adding a separator when `folder` does not end in one.
 std::string joinPath(const std::string& folder, const std::string& name);
+// The program's data file `suffix` ("-pat.dat") in `dataFolder`, which ends
+// with the separator: every data file is named after the program.
+std::string dataFilePath(const std::string& dataFolder, const std::string& suffix);
 // The folder with a trailing separator.
 std::string withTrailingSeparator(std::string folder);
 

@@ -197,16 +197,16 @@ std::string fileErrorText(OpenError error, const std::string& path) {
     return "An unexpected error occurred while accessing " + path + ".";
 }
 
-bool OpenWithRetry(LockedFile& file, const std::string& path, OpenMode mode, Ui* ui) {
-    using Clock = std::chrono::steady_clock;
+bool OpenWithRetry(LockedFile& file, const std::string& path, OpenMode mode, Ui* ui, Clock* clock) {
+    Clock& wait = clock ? *clock : noClock();
     for (;;) {
-        const auto start = Clock::now();
+        const double start = wait.monotonicMs();
         OpenError error;
         for (;;) {
             error = file.tryOpen(path, mode);
             if (error == OpenError::None) return true;
-            if (error != OpenError::Sharing || Clock::now() - start >= std::chrono::seconds(1)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (error != OpenError::Sharing || wait.monotonicMs() - start >= 1000.0) break;
+            wait.sleepMs(1);
         }
         if (!ui) return false;
         if (ui->message(fileErrorText(error, path), "TORV", Icon::Warning, Buttons::RetryCancel) !=

@@ -10,6 +10,7 @@
 namespace torv {
 
 class Ui;
+class Clock;
 
 enum class OpenMode {
     ReadWriteExclusive,      // existing file, read and write, no other opener
@@ -59,7 +60,9 @@ private:
 // Opens `path`. A sharing conflict is retried silently for one second; any
 // failure then asks the file error question (Retry / Cancel) through `ui`.
 // Retry starts again; Cancel (or no ui) returns false.
-bool OpenWithRetry(LockedFile& file, const std::string& path, OpenMode mode, Ui* ui);
+// The silent second is measured and slept on `clock` (without one, on the
+// machine's steady clock), so a test's clock can let it pass at once.
+bool OpenWithRetry(LockedFile& file, const std::string& path, OpenMode mode, Ui* ui, Clock* clock = nullptr);
 
 // Creates the file holding `zeroWords` int32 zeros when it does not exist
 // (in any letter case). When it cannot be created, "Error opening file: " +

@@ -23,8 +23,8 @@ std::optional<double> parseDecimal(std::string_view text);
 // Whole decimal integer with optional sign; nothing on anything else or overflow.
 std::optional<long long> parseInteger(std::string_view text);
 
-// a * b / c in 64 bits, rounded half away from zero; -1 for a zero divisor or
-// a result outside int. The one scaling rule of screens and pages.
+// a * b / c without intermediate overflow, rounded to the nearest integer with
+// halves away from zero; -1 when c is 0 or the result lies outside int.
 int mulDiv(int a, int b, int c);
 
 }  // namespace torv

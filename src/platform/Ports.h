@@ -12,12 +12,6 @@ enum class Icon { None, Error, Warning, Information, Question };
 enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
-struct PatientRecord;
-struct SubtestScores;
-class VersionCatalog;
-
-enum class PatientDialogMode { New, Modify };
-
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -25,14 +19,6 @@ public:
     // program uses several ("TORV", "Error", "Error!", "ERROR", ...).
     virtual Answer message(const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) = 0;
-    // Patient details: edits `patient` in place and returns true only after OK.
-    virtual bool editPatient(PatientRecord& patient, PatientDialogMode mode) = 0;
-    // QWL scores: `qwlType` comes in with bits 3 and 4 cleared; both are changed
-    // only when the dialog ends with OK.
-    virtual bool editQwlScores(SubtestScores& scores, int& qwlType) = 0;
-    // "Choose Version" before a computerized administration: true after OK,
-    // with the chosen version's index (already stored as "CurrentVersion").
-    virtual bool chooseVersion(const VersionCatalog& catalog, int& index) { return false; }
     virtual void refreshAllViews() = 0;
 };
 
@@ -55,6 +41,9 @@ public:
     virtual double now() = 0;
     // Monotonic milliseconds since the program started.
     virtual double monotonicMs() = 0;
+    // Waits `ms` milliseconds of this clock; a real clock sleeps, a test's
+    // clock moves on.
+    virtual void sleepMs(double ms);
 };
 
 class Locale {
@@ -67,13 +56,42 @@ public:
     virtual std::string formatDateTime(double oleDate) = 0;
 };
 
+// Stand-ins for a port an Env was built without. Message boxes get the
+// answer that changes nothing and settings their defaults, stored nowhere;
+// waits run on the machine's steady clock. The date and the locale's forms
+// have no harmless answer: asking them is a wiring mistake and throws
+// std::logic_error rather than storing a made-up date.
+Ui& noUi();
+Settings& noSettings();
+Clock& noClock();
+Locale& noLocale();
+
+template <class P> P& noPort();
+template <> inline Ui& noPort<Ui>() { return noUi(); }
+template <> inline Settings& noPort<Settings>() { return noSettings(); }
+template <> inline Clock& noPort<Clock>() { return noClock(); }
+template <> inline Locale& noPort<Locale>() { return noLocale(); }
+
+// A port of an Env: never null, a null given stands for the stand-in above.
+template <class P>
+class Port {
+public:
+    Port(P* port = nullptr) : port_(port ? port : &noPort<P>()) {}  // NOLINT: implicit by design
+    P* operator->() const { return port_; }
+    P& operator*() const { return *port_; }
+    operator P*() const { return port_; }
+
+private:
+    P* port_;
+};
+
 // The ports a document and its commands work with, plus the data folder.
 struct Env {
     std::string dataFolder;  // ends with the platform's separator
-    Ui* ui = nullptr;
-    Settings* settings = nullptr;
-    Clock* clock = nullptr;
-    Locale* locale = nullptr;
+    Port<Ui> ui;
+    Port<Settings> settings;
+    Port<Clock> clock;
+    Port<Locale> locale;
 };
 
 }  // namespace torv

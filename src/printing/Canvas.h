@@ -129,7 +129,8 @@ public:
     virtual void ellipse(const Rect& rect, const Pen* pen, const Brush* brush) = 0;
     virtual void bezier(Point from, Point control1, Point control2, Point to, const Pen& pen) = 0;
 
-    // Text in a box; wrapped text breaks with wrapText on this canvas's measure.
+    // Text in a box, read horizontally whatever the font's rotation; wrapped
+    // text breaks with wrapText on this canvas's measure.
     virtual void text(const Font& font, std::string_view text, const TextBox& box) = 0;
     // Upward-reading text starting at (x, y): it runs up from y, its cell to the right of x.
     virtual void verticalText(const Font& font, std::string_view text, int x, int y, Color color) = 0;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
+#include "records/PatientFile.h"
 #include "records/REDURAri.h"
 
 namespace torv {
@@ -86,7 +87,7 @@ bool REDURAri::ConvertTestsFile(int mode) {
     if (!writeFileAtomic(target, convertTestsContent(*content, mode))) return false;
     step("tests-written");
     // A working copy left by older versions of the program has no use any more.
-    removeFile(dataPath(std::string(GetBaseName()) + "-tst.dat.tmp"));
+    removeFile(dataFilePath(env_.dataFolder, "-tst.dat.tmp"));
     if (mode == 0 && !removeFile(source)) return false;
     return true;
 }
@@ -99,8 +100,9 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
             const auto old = readWholeFile(oldPatients);
             if (!old) return fail(kUpdateFailed);
             std::vector<unsigned char> bytes = *old;
-            if (bytes.size() < 12) bytes.resize(12, 0);
-            const std::int32_t oldFormat = getI32(bytes.data() + 4);
+            const auto header = static_cast<std::size_t>(PatientFile::kHeaderSize);
+            if (bytes.size() < header) bytes.resize(header, 0);
+            const std::int32_t oldFormat = getI32(bytes.data() + PatientFile::kFormatOffset);
             if (oldFormat > 3)
                 return fail("Version incompatible with data files! Please update your software.", "Error");
             if (!copyFile(oldPatients, resolveCase(oldPatients) + ".bak", false)) return fail(kUpdateFailed);
@@ -117,15 +119,15 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
             }
             // Records first, header last: until the header lands the file still
             // reads as format 0 and "Patients.dat" is still there to start over.
-            if (!file.writeAt(12, bytes.data() + 12, bytes.size() - 12) ||
+            if (!file.writeAt(PatientFile::kHeaderSize, bytes.data() + header, bytes.size() - header) ||
                 !file.truncate(static_cast<std::int64_t>(bytes.size())) || !file.sync())
                 return fail(kUpdateFailed);
             step("patients-records");
-            if (!file.writeAt(0, bytes.data(), 12) || !file.sync()) return fail(kUpdateFailed);
+            if (!file.writeAt(0, bytes.data(), header) || !file.sync()) return fail(kUpdateFailed);
             step("patients-header");
             if (!removeFile(oldPatients)) return fail(kUpdateFailed);
             step("patients-removed");
-            if (!file.readI32(4, format)) return fail(kUpdateFailed);
+            if (!file.readI32(PatientFile::kFormatOffset, format)) return fail(kUpdateFailed);
         }
     }
     if (format == 1) {
@@ -134,8 +136,8 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
     }
     if (format >= 0 && format <= 2) {
         std::int32_t count = 0, oldWord = 0;
-        if (!file.readI32(0, count)) count = 0;
-        if (!file.readI32(8, oldWord)) oldWord = 0;
+        if (!file.readI32(PatientFile::kCountOffset, count)) count = 0;
+        if (!file.readI32(PatientFile::kChangesOffset, oldWord)) oldWord = 0;
         std::int64_t next = std::max<std::int64_t>(oldWord, numberFloor(true));
         if (const auto counter = readWholeFile(counterFilePath()); counter && counter->size() >= 4)
             next = std::max<std::int64_t>(next, getI32(counter->data()));
@@ -144,9 +146,9 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
         putI32(word.data(), static_cast<std::int32_t>(next));
         if (!writeFileAtomic(counterFilePath(), word)) return fail(kUpdateFailed);
         step("counter");
-        if (!file.writeI32(8, std::max(count, 0)) || !file.sync()) return fail(kUpdateFailed);
+        if (!file.writeI32(PatientFile::kChangesOffset, std::max(count, 0)) || !file.sync()) return fail(kUpdateFailed);
         step("change-counter");
-        if (!file.writeI32(4, 3) || !file.sync()) return fail(kUpdateFailed);
+        if (!file.writeI32(PatientFile::kFormatOffset, 3) || !file.sync()) return fail(kUpdateFailed);
         step("format");
     }
     return true;
@@ -155,13 +157,7 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
 std::int32_t REDURAri::numberFloor(bool scanFiles) {
     std::int64_t floor = 0;
     if (scanFiles) {
-        if (const auto content = readWholeFile(patientFilePath()); content && content->size() >= 12) {
-            const std::size_t records = (content->size() - 12) / PatientRecord::kSize;
-            // Every whole record counts, also one written past the count by a crash.
-            for (std::size_t i = 0; i < records; ++i)
-                floor = std::max<std::int64_t>(
-                    floor, static_cast<std::int64_t>(getI32(content->data() + 12 + i * PatientRecord::kSize + 216)) + 1);
-        }
+        if (const auto content = readWholeFile(patientFilePath())) floor = PatientFile::numberFloor(*content);
         if (const auto tests = readWholeFile(testsFilePath())) floor = std::max(floor, testsNumberFloor(*tests));
     } else {
         for (const PatientRecord& p : patients_) floor = std::max<std::int64_t>(floor, static_cast<std::int64_t>(p.patientId) + 1);

@@ -12,7 +12,8 @@ namespace torv {
 struct Env;
 
 // Called with a step name after each step of an upgrade; tests use it to
-// interrupt the upgrade at a chosen point. Empty in the program.
+// interrupt the upgrade at a chosen point. A test-only hook: the program
+// never sets it, so there it is one check of an empty function per step.
 extern std::function<void(const char* step)> upgradeStepHook;
 
 // Bytes per record of a tests file's content: 17 when it is already in the

@@ -8,6 +8,7 @@
 
 #include "platform/OleDate.h"
 #include "platform/Ports.h"
+#include "records/RecordDialogs.h"
 
 namespace torv {
 

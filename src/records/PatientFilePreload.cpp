@@ -4,20 +4,9 @@
 #include <utility>
 
 #include "platform/DataFiles.h"
+#include "records/PatientFile.h"
 
 namespace torv {
-
-namespace {
-
-constexpr std::int64_t kHeaderSize = 12;
-constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(PatientRecord::kSize);
-
-}  // namespace
-
-std::int64_t usableRecords(std::int32_t count, std::int64_t size) {
-    const std::int64_t whole = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
-    return count < 0 || count > whole ? whole : count;
-}
 
 PatientFilePreload readPatientFileAhead(const std::string& path) {
     PatientFilePreload out;
@@ -25,18 +14,14 @@ PatientFilePreload readPatientFileAhead(const std::string& path) {
     if (!bytes) return out;
     out.bytes = std::move(*bytes);
     const auto size = static_cast<std::int64_t>(out.bytes.size());
-    out.count = size >= 4 ? getI32(out.bytes.data()) : 0;
-    const std::int64_t records = usableRecords(out.count, size);
-    out.records.reserve(static_cast<std::size_t>(records));
-    for (std::int64_t i = 0; i < records; ++i) {
-        bool damaged = false;
-        out.records.push_back(
-            PatientRecord::decode(out.bytes.data() + kHeaderSize + i * kRecordSize, &damaged));
-        if (damaged) {
-            if (out.firstDamaged < 0) out.firstDamaged = i;
-            ++out.damagedCount;
-        }
-    }
+    out.count = size >= PatientFile::kCountOffset + 4 ? getI32(out.bytes.data() + PatientFile::kCountOffset) : 0;
+    const std::int64_t records = PatientFile::usableRecords(out.count, size);
+    PatientFile::Decoded decoded;
+    decoded.records.reserve(static_cast<std::size_t>(records));
+    PatientFile::decode(out.bytes.data() + PatientFile::recordOffset(0), records, 0, decoded);
+    out.records = std::move(decoded.records);
+    out.firstDamaged = decoded.firstDamaged;
+    out.damagedCount = decoded.damagedCount;
     out.valid = true;
     return out;
 }

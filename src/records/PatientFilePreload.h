@@ -26,11 +26,6 @@ struct PatientFilePreload {
 // does; an invalid result when it cannot be read.
 PatientFilePreload readPatientFileAhead(const std::string& path);
 
-// The record range the document uses of a file of `size` bytes whose header
-// says `count`: the count, or every complete record when the count is
-// impossible.
-std::int64_t usableRecords(std::int32_t count, std::int64_t size);
-
 // Runs readPatientFileAhead on a thread from construction until take().
 class PatientFileReadAhead {
 public:

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "administration/Administration.h"
-#include "administration/VersionCatalog.h"
 #include "platform/LockedFile.h"
 #include "platform/Numbers.h"
+#include "records/PatientFile.h"
+#include "records/TestAdministrator.h"
 #include "records/Vocabulary.h"
 
 namespace torv {
@@ -17,10 +17,9 @@ namespace {
 
 constexpr char kCaption[] = "TORV";
 constexpr char kOpenFailed[] = "Error opening patient data file.";
-constexpr std::int64_t kHeaderSize = 12;
-constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(PatientRecord::kSize);
-
-std::int64_t recordOffset(std::int64_t index) { return kHeaderSize + kRecordSize * index; }
+constexpr std::int64_t kRecordSize = PatientFile::kRecordSize;
+constexpr std::int64_t kCountAt = PatientFile::kCountOffset;
+constexpr std::int64_t kChangesAt = PatientFile::kChangesOffset;
 
 // Read in blocks through one cache-sized buffer: the file is read on every
 // change, and a buffer the size of the file costs more in fresh pages than
@@ -34,11 +33,11 @@ std::unique_ptr<unsigned char[]> blockBuffer(std::int64_t records) {
 
 // Whether the first `records` records of the open file are `expected`'s.
 bool sameRecords(LockedFile& file, std::int64_t records, const std::vector<unsigned char>& expected) {
-    if (static_cast<std::int64_t>(expected.size()) < kHeaderSize + records * kRecordSize) return false;
+    if (static_cast<std::int64_t>(expected.size()) < PatientFile::recordOffset(records)) return false;
     const auto buffer = blockBuffer(records);
     for (std::int64_t first = 0; first < records; first += kBlockRecords) {
         const auto bytes = static_cast<std::size_t>(std::min(kBlockRecords, records - first) * kRecordSize);
-        const std::int64_t offset = recordOffset(first);
+        const std::int64_t offset = PatientFile::recordOffset(first);
         if (file.readUpTo(offset, buffer.get(), bytes) != static_cast<std::int64_t>(bytes) ||
             std::memcmp(buffer.get(), expected.data() + offset, bytes) != 0)
             return false;
@@ -58,23 +57,22 @@ REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload pr
 REDURAri::~REDURAri() = default;
 
 std::string REDURAri::dataPath(const std::string& name) const { return env_.dataFolder + name; }
-std::string REDURAri::patientFilePath() const { return dataPath(std::string(GetBaseName()) + "-pat.dat"); }
-std::string REDURAri::counterFilePath() const { return dataPath(std::string(GetBaseName()) + "-pat.an"); }
-std::string REDURAri::testsFilePath() const { return dataPath(std::string(GetBaseName()) + "-tst.dat"); }
+std::string REDURAri::patientFilePath() const { return dataFilePath(env_.dataFolder, "-pat.dat"); }
+std::string REDURAri::counterFilePath() const { return dataFilePath(env_.dataFolder, "-pat.an"); }
+std::string REDURAri::testsFilePath() const { return dataFilePath(env_.dataFolder, "-tst.dat"); }
 
 Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
-    if (!env_.ui) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     return env_.ui->message(text, kCaption, icon, buttons);
 }
 
 bool REDURAri::fail(const std::string& text, const std::string& caption) {
-    if (env_.ui) env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
+    env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
     fatal_ = true;
     return false;
 }
 
 void REDURAri::refreshViews() {
-    if (env_.ui) env_.ui->refreshAllViews();
+    env_.ui->refreshAllViews();
 }
 
 void REDURAri::reportDamage(const std::string& text) {
@@ -89,15 +87,15 @@ bool REDURAri::ReloadIfChanged() {
     if (!stamp) return fail(kOpenFailed);
     if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return fail(kOpenFailed);
+    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
     return loadLocked(file);
 }
 
 bool REDURAri::loadLocked(LockedFile& file) {
     std::int32_t count = 0, format = 0;
     // A header cut short reads as zeros: an empty file of the oldest format.
-    if (!file.readI32(0, count)) count = 0;
-    if (!file.readI32(4, format)) format = 0;
+    if (!file.readI32(kCountAt, count)) count = 0;
+    if (!file.readI32(PatientFile::kFormatOffset, format)) format = 0;
     if (format > 3) return fail("Version incompatible with data files! Please update your software.", "Error");
     if (format < 0) {
         reportDamage(formatC("The patient data file has a damaged header (format %d). "
@@ -105,7 +103,7 @@ bool REDURAri::loadLocked(LockedFile& file) {
                              format));
     } else if (format < 3) {
         if (!upgrade(file, format)) return false;
-        if (!file.readI32(0, count)) count = 0;
+        if (!file.readI32(kCountAt, count)) count = 0;
     }
     if (!readList(file, count)) return fail(kOpenFailed);
     // Stamped under the lock, after our own writes: the next change is another writer's.
@@ -123,47 +121,36 @@ bool REDURAri::loadLocked(LockedFile& file) {
 bool REDURAri::readList(LockedFile& file, std::int32_t count) {
     const std::int64_t size = file.size();
     if (size < 0) return false;
-    const std::int64_t whole = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
-    std::int64_t records = count;
-    if (count < 0 || count > whole) {
+    std::int64_t records = PatientFile::usableRecords(count, size);
+    if (records != count) {
         reportDamage(formatC("The patient data file is damaged: it should hold %d patients but holds "
                              "%lld complete records. The complete records are used.",
-                             count, static_cast<long long>(whole)));
-        records = whole;
+                             count, static_cast<long long>(records)));
     }
-    std::vector<PatientRecord> loaded;
-    long long firstDamaged = -1, damagedCount = 0;
+    PatientFile::Decoded loaded;
     PatientFilePreload preload = std::exchange(preload_, PatientFilePreload{});
     if (preload.valid && preload.count == count && static_cast<std::int64_t>(preload.bytes.size()) == size &&
         static_cast<std::int64_t>(preload.records.size()) == records && sameRecords(file, records, preload.bytes)) {
-        loaded = std::move(preload.records);
-        for (PatientRecord& p : loaded) p.cache = cache_.get();
-        firstDamaged = preload.firstDamaged;
-        damagedCount = preload.damagedCount;
+        loaded.records = std::move(preload.records);
+        loaded.firstDamaged = preload.firstDamaged;
+        loaded.damagedCount = preload.damagedCount;
         records = 0;  // nothing left to decode
     }
     const auto buffer = blockBuffer(records);
-    loaded.reserve(static_cast<std::size_t>(records));
+    loaded.records.reserve(static_cast<std::size_t>(records));
     for (std::int64_t first = 0; first < records; first += kBlockRecords) {
         const std::int64_t n = std::min(kBlockRecords, records - first);
         const auto bytes = static_cast<std::size_t>(n * kRecordSize);
-        if (file.readUpTo(kHeaderSize + first * kRecordSize, buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
+        if (file.readUpTo(PatientFile::recordOffset(first), buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
             return false;
-        for (std::int64_t i = 0; i < n; ++i) {
-            bool damaged = false;
-            PatientRecord& p = loaded.emplace_back(PatientRecord::decode(buffer.get() + i * kRecordSize, &damaged));
-            p.cache = cache_.get();
-            if (damaged) {
-                if (firstDamaged < 0) firstDamaged = first + i;
-                ++damagedCount;
-            }
-        }
+        PatientFile::decode(buffer.get(), n, first, loaded);
     }
-    patients_ = std::move(loaded);
-    if (damagedCount)
+    for (PatientRecord& p : loaded.records) p.cache = cache_.get();
+    patients_ = std::move(loaded.records);
+    if (loaded.damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
                              "Values that cannot be read are shown as unknown.",
-                             damagedCount, firstDamaged + 1));
+                             loaded.damagedCount, loaded.firstDamaged + 1));
     patientListChanged_ = true;
     return true;
 }
@@ -176,7 +163,7 @@ std::int32_t REDURAri::NextPatientId() {
         // Recreated counters start above every number already in the files.
         scan = !fileExists(path);
         if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) scan = true;
@@ -192,7 +179,7 @@ std::int32_t REDURAri::NextTestId() {
     LockedFile file;
     if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
         if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui)) return -1;
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) n = 0;
@@ -206,12 +193,20 @@ std::int32_t REDURAri::NextTestId() {
     return static_cast<std::int32_t>(next);
 }
 
+bool REDURAri::writePatientFile(LockedFile& file, const char* failure, Icon icon,
+                                const std::function<bool()>& write) {
+    if (OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui, env_.clock) && write()) return true;
+    file.close();
+    say(failure, icon);
+    return false;
+}
+
 bool REDURAri::writeRecord(LockedFile& file, int index, const PatientRecord& record) {
     if (index < 0) return false;
     unsigned char bytes[PatientRecord::kSize];
     std::memset(bytes, 0, sizeof bytes);
     record.encode(bytes);
-    return file.writeAt(recordOffset(index), bytes, sizeof bytes);
+    return file.writeAt(PatientFile::recordOffset(index), bytes, sizeof bytes);
 }
 
 bool REDURAri::SavePatient(LockedFile& file, int index) {
@@ -238,29 +233,25 @@ void REDURAri::AddPatient() {
         say("Could not get a new patient number. The patient was not added.", Icon::Error);
         return;
     }
-    PatientRecord record;
-    if (env_.clock) record = PatientRecord(id, *env_.clock);
+    PatientRecord record(id, *env_.clock);
     record.patientId = id;
     record.cache = cache_.get();
-    if (!env_.ui || !env_.ui->editPatient(record, PatientDialogMode::New)) return;
+    if (!dialogs_->editPatient(record, PatientDialogMode::New)) return;
     record.patientId = id;
     record.qwlType = qwlTypeIndex(record.qwlType);
     record.deleted = 0;
 
     LockedFile file;
     std::int32_t count = 0, changes = 0;
-    bool ok = OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) &&
-              file.readI32(0, count) && count >= 0 && file.readI32(8, changes);
     // The count read here, not the list's size: another copy may have added
     // patients while the dialog was open. The record goes in before the count
     // covers it, so a crash never leaves the count ahead of the records.
-    ok = ok && writeRecord(file, count, record) && file.sync() && file.writeI32(0, count + 1) &&
-         file.writeI32(8, changes + 1);
-    if (!ok) {
-        file.close();
-        say("Could not add patient to database.", Icon::Error);
+    if (!writePatientFile(file, "Could not add patient to database.", Icon::Error, [&] {
+            return file.readI32(kCountAt, count) && count >= 0 && file.readI32(kChangesAt, changes) &&
+                   writeRecord(file, count, record) && file.sync() && file.writeI32(kCountAt, count + 1) &&
+                   file.writeI32(kChangesAt, changes + 1);
+        }))
         return;
-    }
     if (!readList(file, count + 1)) {
         file.close();
         fail(kOpenFailed);
@@ -276,19 +267,16 @@ void REDURAri::AddPatient() {
 void REDURAri::ModifyPatient() {
     if (!ReloadIfChanged()) return;
     PatientRecord* current = GetCurrentPatient();
-    if (!current || !env_.ui) return;
+    if (!current) return;
     PatientRecord edited = *current;
-    if (!env_.ui->editPatient(edited, PatientDialogMode::Modify)) return;
+    if (!dialogs_->editPatient(edited, PatientDialogMode::Modify)) return;
     edited.patientId = current->patientId;
     edited.qwlType = qwlTypeIndex(edited.qwlType);
-    if (env_.clock) edited.TouchActivity(*env_.clock);
+    edited.TouchActivity(*env_.clock);
     LockedFile file;
-    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) ||
-        !writeRecord(file, currentPatient_, edited)) {
-        file.close();
-        say("Patient data not modified.", Icon::Error);
+    if (!writePatientFile(file, "Patient data not modified.", Icon::Error,
+                          [&] { return writeRecord(file, currentPatient_, edited); }))
         return;
-    }
     file.close();
     *current = std::move(edited);
     patientListChanged_ = true;
@@ -306,13 +294,11 @@ void REDURAri::DeletePatient() {
     marked.deleted = 1;
     LockedFile file;
     std::int32_t changes = 0;
-    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui) ||
-        !writeRecord(file, currentPatient_, marked) || !file.readI32(8, changes) ||
-        !file.writeI32(8, changes + 1)) {
-        file.close();
-        say("Could not delete patient.", Icon::Error);
+    if (!writePatientFile(file, "Could not delete patient.", Icon::Error, [&] {
+            return writeRecord(file, currentPatient_, marked) && file.readI32(kChangesAt, changes) &&
+                   file.writeI32(kChangesAt, changes + 1);
+        }))
         return;
-    }
     file.close();
     current->deleted = 1;
     currentPatient_ = -1;
@@ -323,62 +309,52 @@ void REDURAri::DeletePatient() {
 void REDURAri::SaveQwlScores() {
     if (!ReloadIfChanged()) return;
     PatientRecord* current = GetCurrentPatient();
-    if (!current || !env_.ui) return;
+    if (!current) return;
     SubtestScores scores = current->qwlScores;
     int type = qwlTypeIndex(current->qwlType);
-    if (!env_.ui->editQwlScores(scores, type)) return;
+    if (!dialogs_->editQwlScores(scores, type)) return;
     current->qwlScores = scores;
     current->qwlType = qwlTypeIndex(type);
-    if (env_.clock) current->TouchActivity(*env_.clock);
+    current->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
     LockedFile file;
-    if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui)) {
-        say("Changes were not saved.", Icon::Information);
+    if (!writePatientFile(file, "Changes were not saved.", Icon::Information, [&] {
+            current->TouchActivity(*env_.clock);
+            return SavePatient(file, currentPatient_);
+        }))
         return;
-    }
-    if (env_.clock) current->TouchActivity(*env_.clock);
-    if (!SavePatient(file, currentPatient_)) {
-        file.close();
-        say("Changes were not saved.", Icon::Information);
-        return;
-    }
     file.close();
     patientListChanged_ = true;
     refreshViews();
 }
 
-void REDURAri::setAdministration(const VersionCatalog* catalog, Screens* screens, Lockdown* lockdown,
-                                 Sound* sound) {
-    catalog_ = catalog;
-    screens_ = screens;
-    lockdown_ = lockdown;
-    sound_ = sound;
-}
+void REDURAri::setAdministrator(TestAdministrator* administrator) { administrator_ = administrator; }
+
+void REDURAri::setDialogs(RecordDialogs& dialogs) { dialogs_ = &dialogs; }
 
 void REDURAri::BeginTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !catalog_ || !env_.ui) return;
-    int index = catalog_->currentVersionIndex();
-    if (!env_.ui->chooseVersion(*catalog_, index)) return;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
-    const std::int32_t versionId = catalog_->idOfIndex(index);
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    if (!patient || !administrator_) return;
+    // Without a chosen version nothing is drawn or changed.
+    const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
+    if (!versionId) return;
+    patient->TouchActivity(*env_.clock);
 
     const std::int32_t testId = NextTestId();
     if (testId >= 0) {
         TestRecord test;
-        test.administered = OleDateTime(env_.clock ? env_.clock->now() : 0.0);
+        test.administered = OleDateTime(env_.clock->now());
         test.patientId = patient->patientId;
         test.testId = testId;
-        test.versionId = versionId;
+        test.versionId = *versionId;
         test.sectionsCompleted = 0;
         test.mode = 2;
         bool added = false;
         // The first store adds the test to the patient; written to the file
         // first, so a failed write leaves no test in memory either.
-        beginAdministration(test, context, false, [&](const TestRecord& t) {
+        administrator_->begin(test, [&](const TestRecord& t) {
             if (added) return t.Save(env_);
             if (!t.Save(env_)) return false;
             added = patient->AddTest(t);
@@ -392,18 +368,17 @@ void REDURAri::BeginTest() {
 void REDURAri::ResumeTest() {
     if (!ReloadIfChanged()) return;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient || !catalog_) return;
+    if (!patient || !administrator_) return;
     const int count = patient->TestCount();
     const TestRecord* last = count > 0 ? patient->GetTest(count - 1) : nullptr;
     if (!last || !last->IsResumable()) return;
     TestRecord test = *last;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
     const int before = test.sectionsCompleted;
-    resumeAdministration(test, context, false, [&](const TestRecord& t) { return t.Save(env_); });
+    administrator_->resume(test, [&](const TestRecord& t) { return t.Save(env_); });
     // Every finished section already stored the record; a visit that
     // finished none has nothing new to write.
     if (test.sectionsCompleted != before) test.Save(env_);
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
 }
@@ -411,18 +386,17 @@ void REDURAri::ResumeTest() {
 bool REDURAri::RecordOralTest(const OralEntry& entry) {
     if (!ReloadIfChanged()) return false;
     PatientRecord* patient = GetCurrentPatient();
-    if (!patient) return false;
-    const SectionContext context{env_, catalog_, screens_, lockdown_, sound_};
+    if (!patient || !administrator_) return false;
     TestRecord test;
     test.patientId = patient->patientId;
     // Written to the file before it joins the patient, as at Begin.
-    const OralResult result = recordOralAdministration(
-        test, entry, context, [this] { return NextTestId(); },
+    const bool stored = administrator_->recordOral(
+        test, entry, [this] { return NextTestId(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
-    if (env_.clock) patient->TouchActivity(*env_.clock);
+    patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;
     refreshViews();
-    return result == OralResult::Stored;
+    return stored;
 }
 
 }  // namespace torv

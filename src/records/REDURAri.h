@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,16 +16,14 @@
 #include "platform/Ports.h"
 #include "records/PatientFilePreload.h"
 #include "records/PatientRecord.h"
+#include "records/RecordDialogs.h"
 #include "records/TestCache.h"
 #include "records/VersionLookup.h"
 
 namespace torv {
 
 class LockedFile;
-class VersionCatalog;
-class Screens;
-class Lockdown;
-class Sound;
+class TestAdministrator;
 struct OralEntry;
 
 class REDURAri {
@@ -52,9 +51,10 @@ public:
     void DeletePatient();
     void SaveQwlScores();
 
-    // What the test commands need to administer: the version catalogue and
-    // the test screens, workstation lock and sounds of the edge.
-    void setAdministration(const VersionCatalog* catalog, Screens* screens, Lockdown* lockdown, Sound* sound);
+    // Who gives the tests of the test commands; without one they do nothing.
+    void setAdministrator(TestAdministrator* administrator);
+    // The patient and QWL dialogs; until set, every dialog is refused.
+    void setDialogs(RecordDialogs& dialogs);
     // Test commands on the current patient: a new computerized test of a
     // chosen version, and the continuation of the patient's last test.
     void BeginTest();
@@ -96,6 +96,9 @@ private:
     bool loadLocked(LockedFile& file);
     bool readList(LockedFile& file, std::int32_t count);
     bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
+    // One command's write under an exclusive open of the patient file, left
+    // open on success; on failure the file is closed and `failure` shown.
+    bool writePatientFile(LockedFile& file, const char* failure, Icon icon, const std::function<bool()>& write);
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
@@ -114,13 +117,9 @@ private:
     bool fatal_ = false;
     std::set<std::string> reported_;
     PatientFilePreload preload_;  // used up by the first load
-    const VersionCatalog* catalog_ = nullptr;
-    Screens* screens_ = nullptr;
-    Lockdown* lockdown_ = nullptr;
-    Sound* sound_ = nullptr;
+    TestAdministrator* administrator_ = nullptr;
+    NoRecordDialogs noDialogs_;
+    RecordDialogs* dialogs_ = &noDialogs_;
 };
-
-// The base name of every data file.
-inline const char* GetBaseName() { return "TORV"; }
 
 }  // namespace torv

@@ -13,7 +13,7 @@ namespace torv {
 TestCache::TestCache(Env env, const VersionLookup* versions)
     : env_(std::move(env)), versions_(versions) {}
 
-std::string TestCache::path() const { return dataFilePath(env_, "-tst.dat"); }
+std::string TestCache::path() const { return dataFilePath(env_.dataFolder, "-tst.dat"); }
 
 TestRecord TestCache::slot(std::uint32_t index) const {
     TestRecord t = TestRecord::decode(buffer_.data() + 4 + static_cast<std::size_t>(index) * TestRecord::kSize,
@@ -60,7 +60,7 @@ bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
 
 bool TestCache::reread() {
     LockedFile file;
-    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui)) return false;
+    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock)) return false;
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());
     const std::int64_t size = file.size();

@@ -6,10 +6,6 @@
 
 namespace torv {
 
-std::string dataFilePath(const Env& env, const std::string& suffix) {
-    return env.dataFolder + "TORV" + suffix;
-}
-
 unsigned char encodeTestFlags(int sectionsCompleted, int mode) {
     unsigned char flags = static_cast<unsigned char>(sectionsCompleted & 0x3F);
     if (mode == 1) flags |= 0x40;
@@ -43,7 +39,7 @@ TestRecord TestRecord::decode(const unsigned char* in, std::int32_t testId) {
 bool TestRecord::Save(const Env& env) const {
     if (testId < 0) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, dataFilePath(env, "-tst.dat"), OpenMode::ReadWriteExclusive, env.ui))
+    if (!OpenWithRetry(file, dataFilePath(env.dataFolder, "-tst.dat"), OpenMode::ReadWriteExclusive, env.ui, env.clock))
         return false;
     unsigned char bytes[kSize];
     encode(bytes);

@@ -38,9 +38,6 @@ struct TestRecord {
     static TestRecord decode(const unsigned char* in, std::int32_t testId);
 };
 
-// Path of a data file: the data folder, the base name and `suffix` ("-tst.dat").
-std::string dataFilePath(const Env& env, const std::string& suffix);
-
 // Flags byte of the tests file.
 unsigned char encodeTestFlags(int sectionsCompleted, int mode);
 void decodeTestFlags(unsigned char flags, int& sectionsCompleted, int& mode);

@@ -5,14 +5,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace torv {
+
+struct TestRecord;
 
 class VersionLookup {
 public:
     virtual ~VersionLookup() = default;
     virtual bool resolves(int versionId) const = 0;
     virtual std::optional<std::string> name(int versionId) const = 0;
+    // The lines under a resolved test's item in the test tree, read from its
+    // result files; none where the lookup knows no content.
+    virtual std::vector<std::string> sectionLines(const TestRecord& test) const { return {}; }
 };
 
 class AnyVersion final : public VersionLookup {

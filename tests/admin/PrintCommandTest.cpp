@@ -10,6 +10,7 @@
 
 #include "admin/AdminRun.h"
 #include "administration/Administration.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"
@@ -47,7 +48,8 @@ struct PrintWorld {
         env = Env{dir.folder(), &ui, nullptr, &clock, &locale};
         VersionCatalog catalog(dir.folder(), nullptr);
         REDURAri doc(env, &catalog);
-        doc.setAdministration(&catalog, &screens, nullptr, nullptr);
+        SectionAdministrator administrator(SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
+        doc.setAdministrator(&administrator);
         OralEntry full;
         full.date = 44258.4;
         full.versionId = 1;
@@ -83,9 +85,15 @@ struct PrintWorld {
     bool ok = false;
 };
 
+// A torv-admin built without Qt has no print command to test.
+bool printAvailable(const PrintWorld& world) {
+    return runAdmin(world.dir, {"print"}, "").err.find("unavailable") == std::string::npos;
+}
+
 TEST(PrintCommand, RefusesWhatTheDialogWouldNotPrintAndUsageFaults) {
     PrintWorld world;
     ASSERT_TRUE(world.ok);
+    if (!printAvailable(world)) GTEST_SKIP() << "torv-admin built without Qt";
     const std::string pdf = world.dir.file("out.pdf");
     struct Case {
         std::vector<std::string> args;
@@ -125,6 +133,7 @@ TEST(PrintCommand, RefusesWhatTheDialogWouldNotPrintAndUsageFaults) {
 TEST(PrintCommand, OneRunWritesAPdfAPngAndADumpThatAgree) {
     PrintWorld world;
     ASSERT_TRUE(world.ok);
+    if (!printAvailable(world)) GTEST_SKIP() << "torv-admin built without Qt";
     const std::string pdf = world.dir.file("report.pdf"), png = world.dir.file("report.png"),
                       dump = world.dir.file("report.json");
     const testing::AdminRun run = runAdmin(

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/PasswordDigest.h"
+#include "platform/PasswordDigest.h"
 #include "platform/DataFiles.h"
 #include "admin/AdminRun.h"
 #include "support/TempDir.h"

@@ -13,6 +13,7 @@
 #include "app/TestTreeLines.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
+#include "administration/SectionAdministrator.h"
 #include "records/RecordFixtures.h"
 #include "support/ScriptedScreens.h"
 
@@ -64,7 +65,8 @@ struct World {
         catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
         doc = std::make_unique<REDURAri>(env, catalog.get());
         doc->setCurrentPatient(0);
-        doc->setAdministration(catalog.get(), &screens, &lockdown, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(context(), ui);
+        doc->setAdministrator(administrator.get());
         // The examiner's dialogs, answered as a careful examiner would.
         screens.pa = [](PairedAssociatesModel& m) {
             while (m.correct() != PaStep::Finished) {
@@ -107,6 +109,7 @@ struct World {
     FakeLockdown lockdown{screens};
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
+    std::unique_ptr<SectionAdministrator> administrator;
     std::unique_ptr<REDURAri> doc;
 };
 
@@ -251,6 +254,7 @@ TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {
         World w;
         // A folder where the result file should be: it can never be written.
         std::filesystem::create_directory(w.dir.file("TORV-ir.dat"));
+        w.ui.defaultAnswer = Answer::Cancel;  // the file error question
         w.doc->BeginTest();
         EXPECT_EQ(w.patient().TestCount(), 0);
         EXPECT_EQ(w.storedTest(0).patientId, 0);
@@ -264,6 +268,7 @@ TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {
         World w;
         w.doc->BeginTest();
         std::filesystem::create_directory(w.dir.file("TORV-pa.dat"));
+        w.ui.defaultAnswer = Answer::Cancel;  // the file error question
         w.screens.calls.clear();
         w.doc->ResumeTest();
         EXPECT_EQ(w.storedTest(0).sectionsCompleted, 2);
@@ -326,7 +331,8 @@ TEST(Administration, RefusesMissingContentBeforeDrawingANumberAndBeginsThePictur
     ASSERT_TRUE(catalog.isPictureVersion(catalog.idOfIndex(1)));
     REDURAri doc(env, &catalog);
     doc.setCurrentPatient(0);
-    doc.setAdministration(&catalog, &w.screens, &w.lockdown, nullptr);
+    SectionAdministrator administrator({env, &catalog, &w.screens, &w.lockdown, nullptr}, w.ui);
+    doc.setAdministrator(&administrator);
     w.ui.chosenIndex = 1;
     w.ui.messages.clear();
     w.screens.calls.clear();

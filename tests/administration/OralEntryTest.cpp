@@ -13,6 +13,7 @@
 #include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
+#include "administration/SectionAdministrator.h"
 #include "records/RecordFixtures.h"
 
 namespace torv {
@@ -43,7 +44,8 @@ struct OralWorld {
         catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
         doc = std::make_unique<REDURAri>(env, catalog.get());
         doc->setCurrentPatient(0);
-        doc->setAdministration(catalog.get(), &screens, nullptr, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(context(), ui);
+        doc->setAdministrator(administrator.get());
     }
     SectionContext context() { return {env, catalog.get(), &screens, nullptr, nullptr}; }
     std::string record(const std::string& suffix, int testId, std::size_t size) const {
@@ -68,6 +70,7 @@ struct OralWorld {
     testing::ScriptedScreens screens;
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
+    std::unique_ptr<SectionAdministrator> administrator;
     std::unique_ptr<REDURAri> doc;
 };
 
@@ -168,6 +171,7 @@ TEST(OralEntry, ARefusedConsistencyStoresNoTestAndTheNextEntryTakesTheFollowingN
 TEST(OralEntry, ASectionThatCouldNotBeWrittenStoresNoTest) {
     OralWorld w;
     std::filesystem::create_directory(w.dir.file("TORV-fr.dat"));  // no file can be opened there
+    w.ui.defaultAnswer = Answer::Cancel;  // the file error question
     EXPECT_FALSE(w.doc->RecordOralTest(entry(4, 12, 12, 20, 6, 9)));
     EXPECT_FALSE(w.ui.messages.empty());  // the file box, answered Cancel
     EXPECT_FALSE(w.testStored(0));

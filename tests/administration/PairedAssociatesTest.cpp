@@ -278,6 +278,7 @@ TEST(PairedAssociatesSection, AnEnteredScoreThatCouldNotBeWrittenDoesNotCountAsS
     VerbalWorld world;
     std::filesystem::create_directory(
         world.dir.file("TORV-pa.dat"));  // no file can be opened there
+    world.ui.defaultAnswer = Answer::Cancel;  // the file error question
     auto section = PairedAssociatesSection::fromScore(world.context, 7, VerbalWorld::kVersion, 0);
     EXPECT_FALSE(section->loaded());
     EXPECT_DOUBLE_EQ(section->score(), -1);

@@ -462,6 +462,8 @@ TEST(RecognitionRun, RandomOrderListShufflesTheTrialsOverEveryPosition) {
     VersionCatalog catalog(dir.folder(), nullptr);
     ScriptedScreens screens;
     SectionContext context;
+    testing::FixedClock clock;  // monotonic 0: the shuffle seed
+    context.env.clock = &clock;
     context.env.dataFolder = dir.folder();
     context.catalog = &catalog;
     context.screens = &screens;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Password.h"
-#include "app/PasswordDigest.h"
+#include "platform/Password.h"
+#include "platform/PasswordDigest.h"
 #include "installer/TORVPasswordPlugin.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/DataFiles.h"
+#include "support/FakePorts.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 #include "ChildProcess.h"
@@ -16,6 +17,7 @@ namespace torv {
 namespace {
 
 using torv::testing::ChildProcess;
+using torv::testing::FixedClock;
 using torv::testing::ScriptedUi;
 using torv::testing::TempDir;
 using Names = std::vector<std::string>;
@@ -220,12 +222,18 @@ TEST(OpenWithRetry, AsksAfterASecondAndRetriesOnRequest) {
     ASSERT_EQ(child.receive(), 'L');
     ScriptedUi ui;
     ui.answers = {Answer::Retry};
+    FixedClock clock;
+    double askedAt = 0;
     ui.onMessage = [&](const ScriptedUi::Message&) {
+        askedAt = clock.ms;
         child.send('q');
         child.receive();  // closed
     };
     LockedFile f;
-    EXPECT_TRUE(OpenWithRetry(f, path, OpenMode::ReadWriteExclusive, &ui));
+    EXPECT_TRUE(OpenWithRetry(f, path, OpenMode::ReadWriteExclusive, &ui, &clock));
+    // Asked once the clock's second was waited out, not a real one.
+    EXPECT_GE(askedAt, 1000.0);
+    EXPECT_LT(askedAt, 1010.0);
     EXPECT_TRUE(f.isOpen());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "A sharing violation occurred while accessing " + path + ".");
@@ -243,8 +251,10 @@ TEST(OpenWithRetry, CancelGivesUp) {
     ASSERT_EQ(child.receive(), 'L');
     ScriptedUi ui;
     ui.answers = {Answer::Cancel};
+    FixedClock clock(45000.5);
     LockedFile f;
-    EXPECT_FALSE(OpenWithRetry(f, path, OpenMode::CreateWriteExclusive, &ui));
+    EXPECT_FALSE(OpenWithRetry(f, path, OpenMode::CreateWriteExclusive, &ui, &clock));
+    EXPECT_GE(clock.ms, 1000.0);
     EXPECT_FALSE(f.isOpen());
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(dir.read("an.dat"), "1234");

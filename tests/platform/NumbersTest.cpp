@@ -70,6 +70,25 @@ TEST(Numbers, ParseInteger) {
     for (const char* text : refused) EXPECT_FALSE(parseInteger(text).has_value()) << '"' << text << '"';
 }
 
+TEST(Numbers, MulDivRoundsHalvesAwayFromZero) {
+    struct Case {
+        int a, b, c, expected;
+    };
+    const Case cases[] = {
+        {30, 800, 640, 38},     // 37.5 rounds up
+        {290, 800, 480, 483},   // 483.3
+        {50, 1024, 480, 107},   // 106.7
+        {10, 600, 480, 13},     // 12.5 rounds up
+        {-10, 600, 480, -13},   // and -12.5 down
+        {10, -600, 480, -13},
+        {10, 600, -480, -13},
+        {-10, -600, 480, 13},
+        {2000000000, 3, 4, 1500000000},  // the product does not overflow
+        {7, 1, 0, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
 }  // namespace
 }  // namespace torv
 

@@ -10,9 +10,10 @@
 #include "platform/LockedFile.h"
 #include "records/DatabaseUpgrade.h"
 #include "records/REDURAri.h"
+#include "platform/ChildProcess.h"
 #include "records/Vocabulary.h"
 #include "records/RecordFixtures.h"
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -44,6 +45,7 @@ TEST(Database, EmptyFolderStartsAtFormat3AndNumberZero) {
     World w;
     w.dir.write("Password.dat", "x");
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     ASSERT_FALSE(doc.fatal());
     EXPECT_EQ(w.pat(), patientFile(0, 3, 0));
     EXPECT_EQ(w.dir.read("TORV-pat.an"), std::string(Bytes().i32(0)));
@@ -315,7 +317,9 @@ TEST(Database, ModifyWritesOnlyAfterOkAndSucceeding) {
     World w;
     w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Smith")));
     w.clock.value = 46000.5;
+    w.ui.defaultAnswer = Answer::Cancel;  // the sharing question while another copy holds the file
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     doc.setCurrentPatient(0);
     const double activity = doc.patients()[0].lastActivity.value();
     const std::string before = w.pat();
@@ -362,6 +366,7 @@ TEST(Database, QwlScoresAreSavedWithMarksCleared) {
     p.qwlType = 0 | kQwlFailMark;
     w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, p.build()));
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     doc.setCurrentPatient(0);
     w.ui.onEditQwlScores = [](SubtestScores& s, int& type) {
         EXPECT_EQ(type, 0);
@@ -381,7 +386,9 @@ TEST(Database, AnotherCopysChangesAreSeen) {
     a.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0)));
     a.dir.write("TORV-pat.an", Bytes().i32(1));
     REDURAri first(a.env());
+    first.setDialogs(a.ui);
     REDURAri second(Env{a.dir.folder(), &b.ui, nullptr, &b.clock, &b.locale});
+    second.setDialogs(b.ui);
     fillNames(b, "Second");
     second.AddPatient();
     ASSERT_TRUE(first.ReloadIfChanged());
@@ -411,6 +418,8 @@ TEST(Database, AnotherCopysChangesAreSeen) {
 TEST(Database, NoNumberMeansNoPatient) {
     World w;
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
+    w.ui.defaultAnswer = Answer::Cancel;  // the sharing question on the counter
     const std::string before = w.pat();
     bool dialogOpened = false;
     w.ui.onEditPatient = [&](PatientRecord&, PatientDialogMode) { return dialogOpened = true; };
@@ -518,19 +527,30 @@ TEST(DatabaseUpgrade, InterruptedAtAnyStepEndsTheSame) {
 TEST(DatabaseUpgrade, ASecondCopyWaitsAndFindsFormat3) {
     World w;
     oldestDatabase(w);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        upgradeStepHook = [](const char*) { usleep(20000); };
+    // The first copy stops at its first upgrade step, under the lock, until
+    // the second copy has started to open the file.
+    ChildProcess first([&w](ChildProcess& self) {
+        upgradeStepHook = [&self](const char* step) {
+            if (std::string(step) != "begin") return;
+            self.send('L');
+            if (self.receive() != 'g') _exit(3);
+            usleep(100 * 1000);  // the second copy is now waiting for the lock
+        };
         REDURAri doc(w.env());
-        _exit(doc.fatal() ? 1 : 0);
-    }
-    usleep(5000);
-    REDURAri doc(w.env());
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return doc.fatal() ? 1 : 0;
+    });
+    ASSERT_EQ(first.receive(), 'L');
+    RealWaitClock clock;  // the second copy waits for a real process
+    std::vector<std::string> mySteps;
+    upgradeStepHook = [&](const char* step) { mySteps.push_back(step); };
+    first.send('g');
+    REDURAri doc(Env{w.dir.folder(), &w.ui, nullptr, &clock, &w.locale});
+    upgradeStepHook = nullptr;
+    EXPECT_EQ(first.wait(), 0);
     ASSERT_FALSE(doc.fatal());
+    // It found the upgrade done: it ran none of it itself and asked nothing.
+    EXPECT_TRUE(mySteps.empty());
+    EXPECT_TRUE(w.ui.messages.empty());
     EXPECT_EQ(doc.patients().size(), 2u);
     EXPECT_EQ(i32At(w.pat(), 4), 3);
     EXPECT_EQ(counterOf(w), 5);
@@ -546,7 +566,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
             ScriptedUi ui;
-            FixedClock clock;
+            RealWaitClock clock;  // the other copy really holds the files a while
             EnglishLocale locale;
             const std::string name = c ? "Bee" : "Ay";
             ui.onEditPatient = [&](PatientRecord& p, PatientDialogMode) {
@@ -555,6 +575,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
                 return true;
             };
             REDURAri doc(Env{w.dir.folder(), &ui, nullptr, &clock, &locale});
+            doc.setDialogs(ui);
             int bad = 0;
             std::set<std::int32_t> mine;
             for (int i = 0; i < kEach; ++i) {
@@ -574,6 +595,7 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     REDURAri doc(w.env());
+    doc.setDialogs(w.ui);
     ASSERT_EQ(doc.patients().size(), 2u * kEach);
     std::set<std::int32_t> ids;
     int ay = 0;

@@ -2,6 +2,7 @@
 // month abbreviations.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,18 @@ public:
     double ms = 0;
     double now() override { return value; }
     double monotonicMs() override { return ms; }
+    // Waits take no real time: the clock moves on.
+    void sleepMs(double d) override { ms += d; }
+};
+
+// A fixed date, but waits in real time: for tests where another process
+// really holds a file for a while.
+class RealWaitClock : public FixedClock {
+public:
+    double monotonicMs() override {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void sleepMs(double d) override { Clock::sleepMs(d); }
 };
 
 class EnglishLocale : public Locale {

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "platform/DataFiles.h"
 #include "records/PatientRecord.h"
 

@@ -10,9 +10,9 @@
 #include <QtTest>
 #include <map>
 
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "app/ui/ChangePasswordDialog.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "records/PatientRecord.h"
 #include "records/Vocabulary.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "administration/ui/X11Lockdown.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "support/XvfbServer.h"
 
 struct _XDisplay;

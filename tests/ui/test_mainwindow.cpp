@@ -21,12 +21,12 @@
 #include <cstdio>
 
 #include "ShellTestSupport.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "app/ui/TorvApplication.h"
 #include "platform/Numbers.h"
@@ -298,7 +298,7 @@ private slots:
         start({patient(0, "Carl", "zimmer", 45000.5), damaged, patient(2, "Bea", "Adams", 44000.25),
                patient(3, "Al", "berg", 46000.75)},
               1);
-        QCOMPARE(list()->patientSort(), 2);
+        QCOMPARE(list()->patientSort(), torv::PatientSort::FirstTest);
         QCOMPARE(listedNames(list()),
                  (std::vector<QString>{"zimmer, Carl", "damaged, Dora", "Adams, Bea", "berg, Al"}));
         QVERIFY(frame_->action(Command::SortByFirstTest)->isChecked());
@@ -319,7 +319,7 @@ private slots:
 
         // The context menu runs the same commands.
         frame_->sortContextMenu()->actions().at(1)->trigger();
-        QCOMPARE(list()->patientSort(), 2);
+        QCOMPARE(list()->patientSort(), torv::PatientSort::FirstTest);
         QVERIFY(frame_->action(Command::SortByFirstTest)->isChecked());
     }
 

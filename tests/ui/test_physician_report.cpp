@@ -17,7 +17,7 @@
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/TorvApplication.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
@@ -202,6 +202,32 @@ private slots:
         // Nothing comes back: no dialog is queued.
         QTest::qWait(200);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void printGoesThroughThePrintDialogAndCancelDrawsNothing() {
+        start();
+        const QString pdf = QString::fromStdString(folder_ + "printed.pdf");
+        QCOMPARE(frame_->printer().resolution(), QPrinter(QPrinter::HighResolution).resolution());
+        frame_->printer().setOutputFormat(QPrinter::PdfFormat);
+        frame_->printer().setOutputFileName(pdf);
+        for (const bool accept : {false, true}) {
+            ModalDriver driver;
+            driver.onDialog<PhysicianReportDialog>([](PhysicianReportDialog* d) {
+                d->findChild<QComboBox*>(QStringLiteral("1118"))->setCurrentIndex(0);
+                clickButton(d, QStringLiteral("Print"));
+            });
+            QString title;
+            driver.onDialog<QPrintDialog>([&](QPrintDialog* d) {
+                title = d->printer()->docName();
+                if (accept) d->accept();
+                else d->reject();
+            });
+            runReport(driver);
+            QCOMPARE(title, QStringLiteral("Doe, Jane"));
+            QCOMPARE(QFile::exists(pdf), accept);
+        }
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);  // printing does not reopen the dialog
     }
 
     void printedPdfHoldsThePage() {

@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
-#include "app/SettingsNames.h"
+#include "platform/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/PasswordDialog.h"
+#include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvApplication.h"
@@ -253,25 +253,46 @@ private slots:
     }
 
     void clockAndLocale() {
+        // The clock's now lies between two readings of the toolkit's, also
+        // across midnight or a month's end.
+        const auto ole = [](const QDateTime& t) {
+            return torv::OleDateTime::fromParts(t.date().year(), t.date().month(), t.date().day()).value() +
+                   t.time().msecsSinceStartOfDay() / 86400000.0;
+        };
         torv::ui::QtClock clock;
         const QDateTime before = QDateTime::currentDateTime();
-        const auto parts = torv::OleDateTime(clock.now()).parts();
-        QVERIFY(parts.has_value());
-        QCOMPARE(parts->year, before.date().year());
-        QCOMPARE(parts->month, before.date().month());
-        QVERIFY(std::abs(parts->hour * 3600 + parts->minute * 60 + parts->second -
-                         before.time().msecsSinceStartOfDay() / 1000) <= 2);
+        const double now = clock.now();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(now >= ole(before) - 1e-6);
+        QVERIFY(now <= ole(after) + 1e-6);
         const double t0 = clock.monotonicMs();
         QTest::qWait(20);
         QVERIFY(clock.monotonicMs() - t0 >= 19.0);
 
+        // The locale reads fixed OLE dates as the right day and time, before
+        // 1900 too, where the day's fraction counts away from day 0.
+        struct Case {
+            double ole;
+            QDate date;
+            QTime time;
+        };
+        const Case cases[] = {
+            {torv::OleDateTime::fromParts(1954, 8, 18, 14, 5).value(), QDate(1954, 8, 18), QTime(14, 5)},
+            {0.0, QDate(1899, 12, 30), QTime(0, 0)},
+            {-1.25, QDate(1899, 12, 29), QTime(6, 0)},
+            {2.75, QDate(1900, 1, 1), QTime(18, 0)},
+            {torv::OleDateTime::fromParts(2024, 2, 29).value(), QDate(2024, 2, 29), QTime(0, 0)},
+        };
         torv::ui::QtLocale locale;
-        QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), QLocale::system().monthName(8, QLocale::ShortFormat));
-        const double aug18 = torv::OleDateTime::fromParts(1954, 8, 18, 14, 5).value();
-        QCOMPARE(QString::fromStdString(locale.formatDateTime(aug18)),
-                 QLocale::system().toString(QDateTime(QDate(1954, 8, 18), QTime(14, 5)), QLocale::ShortFormat));
-        QCOMPARE(QString::fromStdString(locale.formatDate(aug18)),
-                 QLocale::system().toString(QDate(1954, 8, 18), QLocale::ShortFormat));
+        const QLocale system = QLocale::system();
+        for (const Case& c : cases) {
+            QCOMPARE(QString::fromStdString(locale.formatDate(c.ole)), system.toString(c.date, QLocale::ShortFormat));
+            QCOMPARE(QString::fromStdString(locale.formatDateTime(c.ole)),
+                     system.toString(QDateTime(c.date, c.time), QLocale::ShortFormat));
+        }
+        QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), system.monthName(8, QLocale::ShortFormat));
+        QVERIFY(locale.monthAbbrev(0).empty());
+        QVERIFY(locale.monthAbbrev(13).empty());
     }
 };
 

@@ -67,24 +67,6 @@ private:
 private Q_SLOTS:
     void initTestCase() { folder_ = shelltest::enterNewDataFolder(environment.root, true, "secret"); }
 
-    void gridValuesAreRoundedOneByOne_data() {
-        QTest::addColumn<int>("v");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("reference");
-        QTest::addColumn<int>("scaled");
-        QTest::newRow("30 of 640 at 800") << 30 << 800 << 640 << 38;     // 37.5 rounds up
-        QTest::newRow("290 of 480 at 800") << 290 << 800 << 480 << 483;  // 483.3
-        QTest::newRow("50 of 480 at 1024") << 50 << 1024 << 480 << 107;  // 106.7
-        QTest::newRow("10 of 480 at 600") << 10 << 600 << 480 << 13;     // 12.5 rounds up
-    }
-    void gridValuesAreRoundedOneByOne() {
-        QFETCH(int, v);
-        QFETCH(int, size);
-        QFETCH(int, reference);
-        QFETCH(int, scaled);
-        QCOMPARE(torv::ui::mulDiv(v, size, reference), scaled);
-    }
-
     void theBackgroundIsAPaleBlueTextureOfItsOwnSize() {
         const QImage& picture = torv::ui::backgroundPicture();
         QCOMPARE(picture.size(), QSize(1280, 1040));

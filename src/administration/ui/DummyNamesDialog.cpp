@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 
 #include "administration/DummyNames.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

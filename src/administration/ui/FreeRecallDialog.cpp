@@ -7,7 +7,7 @@
 
 #include "administration/ui/RecallListCtrl.h"
 #include "administration/ui/ScreenPasswordDialog.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

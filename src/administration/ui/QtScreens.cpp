@@ -15,7 +15,7 @@
 #include "administration/ui/PresentationScreen.h"
 #include "administration/ui/StudyScreen.h"
 #include "administration/ui/TrialScreen.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

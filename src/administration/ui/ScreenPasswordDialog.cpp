@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/Password.h"
-#include "app/ui/QtText.h"
+#include "platform/Password.h"
+#include "platform/ui/QtText.h"
 #include "platform/LockedFile.h"
 
 namespace torv::ui {
@@ -43,14 +43,6 @@ void ScreenPasswordDialog::accept() {
 Answer OwnedUi::message(const std::string& text, const std::string& caption, Icon icon,
                         Buttons buttons) {
     return screenMessage(owner_ ? owner_() : nullptr, text, caption, icon, buttons);
-}
-
-bool OwnedUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
-    return base_ && base_->editPatient(patient, mode);
-}
-
-bool OwnedUi::editQwlScores(SubtestScores& scores, int& qwlType) {
-    return base_ && base_->editQwlScores(scores, qwlType);
 }
 
 void OwnedUi::refreshAllViews() {

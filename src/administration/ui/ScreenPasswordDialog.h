@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/ui/PasswordDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/PasswordDialog.h"
+#include "platform/ui/QtPorts.h"
 
 namespace torv::ui {
 
@@ -25,14 +25,12 @@ private:
 };
 
 // Message boxes parented on the widget `owner()` gives at the moment of the
-// box (the test screen or the dialog over it). The other members go to `base`.
+// box (the test screen or the dialog over it). Refresh goes to `base`.
 class OwnedUi final : public Ui {
 public:
     OwnedUi(std::function<QWidget*()> owner, Ui* base) : owner_(std::move(owner)), base_(base) {}
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
-    bool editPatient(PatientRecord& patient, PatientDialogMode mode) override;
-    bool editQwlScores(SubtestScores& scores, int& qwlType) override;
     void refreshAllViews() override;
 
 private:

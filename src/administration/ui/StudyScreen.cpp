@@ -7,7 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/ui/QtText.h"
+#include "administration/ScreenGrid.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
@@ -121,14 +122,11 @@ QRegion StudyScreen::setLabel(QLabel* label, const QRect& rect, const QString& t
 QRegion StudyScreen::placeStep(bool placeFirst) {
     QRegion changed;
     if (model_.currentStep() < 0 || model_.rowCount() == 0) return changed;
-    const int m = mulDiv(height(), 10, 480);
-    const int top = m, bottom = height() - m, right = width();
-    const int w = mulDiv(right, 4, 5);
-    const int h = mulDiv(bottom, 40, 480);
-    const int y = top + model_.row() * (bottom - top) / model_.rowCount();
+    const StudyStepBoxes boxes = studyStepBoxes({width(), height()}, model_.row(), model_.rowCount());
+    const auto rect = [](const GridRect& r) { return QRect(r.x, r.y, r.width, r.height); };
     if (placeFirst || model_.firstWordChanged())
-        changed += setLabel(first_, QRect(right / 5, y, w, h), fromWin1252(model_.firstWord()));
-    changed += setLabel(second_, QRect(3 * right / 5, y, w, h), fromWin1252(model_.secondWord()));
+        changed += setLabel(first_, rect(boxes.first), fromWin1252(model_.firstWord()));
+    changed += setLabel(second_, rect(boxes.second), fromWin1252(model_.secondWord()));
     return changed;
 }
 
@@ -143,10 +141,8 @@ void StudyScreen::restartSchedule() {
     armNext();
 }
 
-// Each step is due at base + k * displayMs, not one period after the last
-// tick, so late ticks never add up.
 void StudyScreen::armNext() {
-    dueNs_ = baseNs_ + static_cast<qint64>(ticksSinceBase_ + 1) * model_.displayMs() * 1'000'000LL;
+    dueNs_ = studyStepDueNs(baseNs_, ticksSinceBase_ + 1, model_.displayMs());
     const qint64 leftNs = dueNs_ - kMaxLeadNs - kArmEarlyNs - nowNs();
     timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
 }

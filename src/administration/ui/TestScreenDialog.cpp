@@ -12,24 +12,16 @@
 
 #include "administration/ContentLists.h"
 #include "administration/ui/Background.h"
-#include "app/ui/QtText.h"
+#include "administration/ScreenGrid.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
-
-int mulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const long long p = static_cast<long long>(a) * b;
-    const bool negative = (p < 0) != (c < 0);
-    const long long n = p < 0 ? -p : p, d = c < 0 ? -static_cast<long long>(c) : c;
-    const long long q = (n + d / 2) / d;
-    return static_cast<int>(negative ? -q : q);
-}
 
 namespace {
 
 QFont makeFont(const QString& face, int size, int weight, bool underline, int screenHeight) {
     QFont f(face);
-    f.setPixelSize(std::max(1, mulDiv(size, screenHeight, 480)));
+    f.setPixelSize(ScreenGrid{640, screenHeight}.fontPixels(size));
     // 0 is "don't care" in the content files: the normal weight.
     f.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::clamp(weight, 1, 1000)));
     f.setItalic(false);
@@ -81,8 +73,8 @@ ScreenResult TestScreenDialog::runScreen() {
     return result_;
 }
 
-int TestScreenDialog::H(int v) const { return mulDiv(v, width(), 640); }
-int TestScreenDialog::V(int v) const { return mulDiv(v, height(), 480); }
+int TestScreenDialog::H(int v) const { return ScreenGrid{width(), height()}.h(v); }
+int TestScreenDialog::V(int v) const { return ScreenGrid{width(), height()}.v(v); }
 
 const QFont& TestScreenDialog::font(int i) const {
     return env_.fonts->font[static_cast<std::size_t>(std::clamp(i, 0, 5))];

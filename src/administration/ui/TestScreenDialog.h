@@ -20,9 +20,6 @@ struct ContentList;
 
 namespace torv::ui {
 
-// a * b / c rounded to the nearest integer, halves away from zero.
-int mulDiv(int a, int b, int c);
-
 // The six fonts of a section, made for a screen height.
 struct ScreenFonts {
     std::array<QFont, 6> font;

@@ -9,7 +9,7 @@
 #include "administration/ui/FrameOut.h"
 #include "administration/ui/MonotonicTime.h"
 #include "administration/ui/ShiftKeys.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

@@ -19,7 +19,7 @@
 #include "app/ui/CLUMOView.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
@@ -140,6 +140,16 @@ const ToolEntry kToolBar[] = {
 
 constexpr int kListWidth = 200;
 
+// The View command that shows `sort`; none for a stored code of no order.
+std::optional<Command> sortCommand(PatientSort sort) {
+    switch (sort) {
+        case PatientSort::LastName: return Command::SortByLastName;
+        case PatientSort::FirstTest: return Command::SortByFirstTest;
+        case PatientSort::LatestTest: return Command::SortByLatestTest;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(Context context, QWidget* parent)
@@ -166,9 +176,9 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
          }},
         {Command::ViewToolbar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); }},
         {Command::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
-        {Command::SortByLastName, [this] { setSort(1); }},
-        {Command::SortByFirstTest, [this] { setSort(2); }},
-        {Command::SortByLatestTest, [this] { setSort(3); }},
+        {Command::SortByLastName, [this] { setSort(PatientSort::LastName); }},
+        {Command::SortByFirstTest, [this] { setSort(PatientSort::FirstTest); }},
+        {Command::SortByLatestTest, [this] { setSort(PatientSort::LatestTest); }},
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::DummyNames, [this] { dummyNames(); }},
         {Command::Preferences, [this] { preferences(); }},
@@ -215,13 +225,9 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     }
     connect(sortPopup_, &QMenu::aboutToShow, this, [this] {
         updateCommands();
-        const int sort = list_->patientSort();
-        for (QAction* a : sortPopup_->actions()) {
-            const auto c = static_cast<Command>(a->data().toInt());
-            a->setChecked((c == Command::SortByLastName && sort == 1) ||
-                          (c == Command::SortByFirstTest && sort == 2) ||
-                          (c == Command::SortByLatestTest && sort == 3));
-        }
+        const PatientSort sort = list_->patientSort();
+        for (QAction* a : sortPopup_->actions())
+            a->setChecked(sortCommand(sort) == static_cast<Command>(a->data().toInt()));
     });
 
     context_.ui->setRefreshHandler([this] { refreshAllViews(); });
@@ -366,10 +372,9 @@ void CMainFrame::updateCommands() {
     if (toolBar_) actions_.at(Command::ViewToolbar)->setChecked(!toolBar_->isHidden());
     actions_.at(Command::ViewStatusBar)->setChecked(!statusBar()->isHidden());
     if (list_) {
-        const int sort = list_->patientSort();
-        actions_.at(Command::SortByLastName)->setChecked(sort == 1);
-        actions_.at(Command::SortByFirstTest)->setChecked(sort == 2);
-        actions_.at(Command::SortByLatestTest)->setChecked(sort == 3);
+        const std::optional<Command> sort = sortCommand(list_->patientSort());
+        for (Command c : {Command::SortByLastName, Command::SortByFirstTest, Command::SortByLatestTest})
+            actions_.at(c)->setChecked(sort == c);
     }
 }
 
@@ -380,7 +385,7 @@ void CMainFrame::refreshAllViews() {
     updateCommands();
 }
 
-void CMainFrame::setSort(int order) {
+void CMainFrame::setSort(PatientSort order) {
     list_->setPatientSort(order);
     refreshAllViews();
 }

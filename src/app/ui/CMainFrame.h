@@ -6,9 +6,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandRules.h"
+#include "records/PatientListOrder.h"
 
 class QAction;
 class QActionGroup;
@@ -73,7 +75,7 @@ private:
     void buildToolBar();
     void updateCommands();
     void layoutPanes();
-    void setSort(int order);
+    void setSort(PatientSort order);
     void showSortMenu(const QPoint& globalPos);
 
     // Command handlers.

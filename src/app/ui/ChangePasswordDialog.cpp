@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/PasswordRules.h"
+#include "platform/PasswordRules.h"
 
 namespace torv::ui {
 

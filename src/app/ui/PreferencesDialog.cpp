@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/PreferencesRules.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 
 namespace torv::ui {

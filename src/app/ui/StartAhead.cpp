@@ -13,7 +13,7 @@
 namespace torv::ui {
 
 std::string StartAhead::patientFileOf(const std::string& folder) {
-    return folder + GetBaseName() + "-pat.dat";
+    return dataFilePath(folder, "-pat.dat");
 }
 
 StartAhead::StartAhead() {

@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "administration/ui/X11Lockdown.h"
+#include "administration/ui/WorkstationLockdown.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/QtScreens.h"
 #include "administration/ui/QtSound.h"
-#include "app/Password.h"
-#include "app/SettingsNames.h"
+#include "platform/Password.h"
+#include "platform/SettingsNames.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/StartAhead.h"
 #include "app/ui/TorvStyle.h"
 #include "groups/GroupSet.h"
@@ -107,6 +108,7 @@ std::optional<int> TorvApplication::startUp() {
     document_ = std::make_unique<REDURAri>(env, versions_,
                                            ahead_ ? ahead_->takePatientFile(patientFile) : readAhead->take());
     if (document_->fatal()) return kFailed;
+    document_->setDialogs(dialogs_);
 
     CMainFrame::Context context;
     context.document = document_.get();
@@ -123,7 +125,9 @@ std::optional<int> TorvApplication::startUp() {
     lockdown_ = std::make_unique<WorkstationLockdown>(settings_);
     screens_ = std::make_unique<QtScreens>(dataFolder_, &ui_, &clock_,
                                            [this] { return static_cast<QWidget*>(frame_.get()); });
-    document_->setAdministration(catalog_.get(), screens_.get(), lockdown_.get(), sound_.get());
+    administrator_ = std::make_unique<SectionAdministrator>(
+        SectionContext{env, catalog_.get(), screens_.get(), lockdown_.get(), sound_.get()}, dialogs_);
+    document_->setAdministrator(administrator_.get());
     // Without a window manager nobody maximises: start at the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame_->setGeometry(screen->availableGeometry());

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/ui/HelpSystem.h"
-#include "app/ui/QtPorts.h"
+#include "app/ui/QtDialogs.h"
+#include "platform/ui/QtPorts.h"
 #include "platform/Ports.h"
 
 namespace torv {
@@ -17,6 +18,7 @@ class REDURAri;
 class VersionCatalog;
 class GroupSets;
 class VersionLookup;
+class SectionAdministrator;
 }
 
 namespace torv::ui {
@@ -67,6 +69,7 @@ private:
     StartAhead* ahead_ = nullptr;
     bool splashEnabled_ = true;
     QtUi ui_;
+    QtDialogs dialogs_{ui_};
     QtSettings settings_;
     QtLocale locale_;
     QtClock clock_;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<VersionCatalog> catalog_;
     std::unique_ptr<GroupSets> groupSets_;
+    std::unique_ptr<SectionAdministrator> administrator_;
     std::unique_ptr<REDURAri> document_;
     std::unique_ptr<CMainFrame> frame_;
 };

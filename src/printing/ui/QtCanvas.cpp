@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

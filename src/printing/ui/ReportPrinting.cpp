@@ -10,7 +10,7 @@
 
 #include <QPdfWriter>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/Numbers.h"
 #include "printing/RecordingCanvas.h"
 #include "printing/ui/QtCanvas.h"

@@ -6,11 +6,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <algorithm>
-#include <array>
 
-#include "app/PatientListOrder.h"
-#include "app/SettingsNames.h"
-#include "platform/Text1252.h"
+#include "records/PatientListOrder.h"
+#include "platform/SettingsNames.h"
+#include "platform/ui/QtText.h"
 #include "records/REDURAri.h"
 
 namespace torv::ui {
@@ -20,18 +19,13 @@ namespace {
 // The list's text of a patient, as fromWin1252(p.FullName()) but built in
 // one piece: the list converts every name on every rebuild.
 QString listName(const PatientRecord& p) {
-    static const auto table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(b)));
-        return t;
-    }();
     const std::size_t last = p.lastName.size(), first = p.firstName.size();
     QString out(static_cast<qsizetype>(last + 2 + first), Qt::Uninitialized);
     QChar* data = out.data();
-    for (char c : p.lastName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    data = appendWin1252(data, p.lastName);
     *data++ = QLatin1Char(',');
     *data++ = QLatin1Char(' ');
-    for (char c : p.firstName) *data++ = QChar(table[static_cast<unsigned char>(c)]);
+    appendWin1252(data, p.firstName);
     return out;
 }
 
@@ -171,7 +165,7 @@ CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidg
     : QTreeView(parent), document_(document), settings_(settings) {
     setObjectName(QStringLiteral("PatientList"));
     setHeader(new PatientListHeader(this));
-    patientSort_ = settings_.readInt(kPatientSortSetting, kPatientSortDefault);
+    patientSort_ = static_cast<PatientSort>(settings_.readInt(kPatientSortSetting, kPatientSortDefault));
     setModel(&model_);
     setItemDelegate(&delegate_);
     setRootIsDecorated(false);
@@ -190,9 +184,9 @@ CPatientListView::CPatientListView(REDURAri& document, Settings& settings, QWidg
     header()->resizeSection(0, kColumnWidth);
 }
 
-void CPatientListView::setPatientSort(int order) {
+void CPatientListView::setPatientSort(PatientSort order) {
     patientSort_ = order;
-    settings_.writeInt(kPatientSortSetting, order);
+    settings_.writeInt(kPatientSortSetting, static_cast<int>(order));
     document_.setPatientListChanged(true);
 }
 
@@ -204,46 +198,34 @@ void CPatientListView::refresh() {
 
 void CPatientListView::rebuild() {
     const auto& patients = document_.patients();
-    std::vector<int> order;
-    order.reserve(patients.size());
-    for (std::size_t i = 0; i < patients.size(); ++i)
-        if (!patients[i].deleted) order.push_back(static_cast<int>(i));
-
     std::vector<QString> names;
-    if (order.empty()) {
-        names.push_back(QStringLiteral("No Patients!"));
-        order.push_back(-1);
-    } else {
-        auto at = [&](int i) -> const PatientRecord& { return patients[static_cast<std::size_t>(i)]; };
-        if (patientSort_ == 1) {
-            std::vector<QString> byPatient(patients.size());
-            for (int i : order) byPatient[static_cast<std::size_t>(i)] = listName(at(i));
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(patients.size());
-            std::vector<int> keyOf(patients.size(), -1);
-            for (int i : order) {
-                keyOf[static_cast<std::size_t>(i)] = static_cast<int>(keys.size());
-                keys.push_back(collator.sortKey(byPatient[static_cast<std::size_t>(i)]));
-            }
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(a)])].compare(
-                           keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(b)])]) < 0;
-            });
-            names.reserve(order.size());
-            for (int i : order) names.push_back(std::move(byPatient[static_cast<std::size_t>(i)]));
-        } else {
-            // The file is in number order as a rule: a stable sort of sorted
-            // input leaves it as it is, so one pass tells whether to sort.
-            auto sortBy = [&](auto less) {
-                auto byRecord = [&](int a, int b) { return less(at(a), at(b)); };
-                if (!std::is_sorted(order.begin(), order.end(), byRecord))
-                    std::stable_sort(order.begin(), order.end(), byRecord);
-            };
-            if (patientSort_ == 2) sortBy(lessByPatientId);
-            else if (patientSort_ == 3) sortBy(lessByLastActivity);
+    std::vector<int> order;
+    if (patientSort_ == PatientSort::LastName) {
+        // Names and their collation keys made once each, not per comparison.
+        std::vector<QString> byPatient(patients.size());
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(patients.size());
+        std::vector<int> keyOf(patients.size(), -1);
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (std::size_t i = 0; i < patients.size(); ++i) {
+            if (patients[i].deleted) continue;
+            byPatient[i] = listName(patients[i]);
+            keyOf[i] = static_cast<int>(keys.size());
+            keys.push_back(collator.sortKey(byPatient[i]));
         }
+        order = patientListOrder(patients, patientSort_, [&](int a, int b) {
+            return keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(a)])].compare(
+                       keys[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(b)])]) < 0;
+        });
+        names.reserve(order.size());
+        for (int i : order) names.push_back(std::move(byPatient[static_cast<std::size_t>(i)]));
+    } else {
+        order = patientListOrder(patients, patientSort_, {});
+    }
+    if (order.empty()) {
+        names.push_back(QString::fromLatin1(kNoPatientsText));
+        order.push_back(-1);
     }
 
     rebuilding_ = true;

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <vector>
 
+#include "records/PatientListOrder.h"
+
 namespace torv {
 class REDURAri;
 class Settings;
@@ -85,9 +87,9 @@ public:
 
     CPatientListView(REDURAri& document, Settings& settings, QWidget* parent = nullptr);
 
-    int patientSort() const { return patientSort_; }
+    PatientSort patientSort() const { return patientSort_; }
     // Stores the order, marks the list changed; the caller refreshes.
-    void setPatientSort(int order);
+    void setPatientSort(PatientSort order);
 
     // Rebuilds the rows when the document's list changed (and clears the mark).
     void refresh();
@@ -110,7 +112,7 @@ private:
     Settings& settings_;
     PatientListModel model_;
     PatientNameDelegate delegate_;
-    int patientSort_;
+    PatientSort patientSort_;
     bool rebuilding_ = false;
 };
 

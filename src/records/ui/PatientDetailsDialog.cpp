@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 #include "records/Vocabulary.h"
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "platform/Ports.h"
+#include "records/RecordDialogs.h"
 #include "records/PatientDetailsRules.h"
 
 class QComboBox;

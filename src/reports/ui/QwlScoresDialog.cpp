@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "reports/QwlScoresRules.h"
 
 namespace torv::ui {

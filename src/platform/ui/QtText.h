@@ -7,6 +7,9 @@
 namespace torv::ui {
 
 QString fromWin1252(const std::string& text);
+// Writes the UTF-16 units of `text` from `out` on (one per byte) and returns
+// the end: for texts built of several pieces without a copy each.
+QChar* appendWin1252(QChar* out, const std::string& text);
 // Characters without a Windows-1252 form become '?'.
 std::string toWin1252(const QString& text);
 

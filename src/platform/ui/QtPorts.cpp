@@ -1,4 +1,4 @@
-#include "app/ui/QtPorts.h"
+#include "platform/ui/QtPorts.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -9,12 +9,9 @@
 #include <QSettings>
 #include <cmath>
 
-#include "administration/ui/ChooseVersionDialog.h"
-#include "app/SettingsNames.h"
-#include "app/ui/QtText.h"
+#include "platform/SettingsNames.h"
+#include "platform/ui/QtText.h"
 #include "platform/OleDate.h"
-#include "records/ui/PatientDetailsDialog.h"
-#include "reports/ui/QwlScoresDialog.h"
 
 namespace torv::ui {
 
@@ -76,23 +73,6 @@ Answer showMessageBox(QWidget* parent, const std::string& text, const std::strin
 Answer QtUi::message(const std::string& text, const std::string& caption, Icon icon,
                      Buttons buttons) {
     return showMessageBox(dialogParent(), text, caption, icon, buttons);
-}
-
-bool QtUi::editPatient(PatientRecord& patient, PatientDialogMode mode) {
-    PatientDetailsDialog dialog(patient, mode, *this, dialogParent());
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool QtUi::editQwlScores(SubtestScores& scores, int& qwlType) {
-    QwlScoresDialog dialog(scores, qwlType, *this, dialogParent());
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool QtUi::chooseVersion(const VersionCatalog& catalog, int& index) {
-    ChooseVersionDialog dialog(catalog, dialogParent());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    index = dialog.chosenIndex();
-    return true;
 }
 
 void QtUi::refreshAllViews() {

@@ -1,4 +1,4 @@
-#include "app/CMD5.h"
+#include "platform/CMD5.h"
 
 #include <algorithm>
 #include <cstring>

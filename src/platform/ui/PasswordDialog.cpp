@@ -1,11 +1,11 @@
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/PasswordRules.h"
+#include "platform/PasswordRules.h"
 
 namespace torv::ui {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/PatientListOrder.h"
+#include "records/PatientListOrder.h"
 
 namespace torv {
 namespace {
@@ -67,6 +67,36 @@ TEST(PatientListOrder, LastActivityIsAStrictWeakOrdering) {
             }
         }
     }
+}
+
+TEST(PatientListOrder, TheListShowsThePatientsNotDeletedInTheChosenOrder) {
+    // File order: numbers 5, 2, 9 (deleted), 7; last activity 3rd, 1st, -, 2nd.
+    std::vector<PatientRecord> patients = {patient(5, 300), patient(2, 100), patient(9, 50), patient(7, 200)};
+    patients[2].deleted = 1;
+    // The view's name order stands in for the collator: here by descending index.
+    const auto byName = [](int a, int b) { return a > b; };
+    struct Case {
+        PatientSort sort;
+        std::vector<int> indexes;
+    };
+    const Case cases[] = {
+        {PatientSort::LastName, {3, 1, 0}},
+        {PatientSort::FirstTest, {1, 0, 3}},
+        {PatientSort::LatestTest, {1, 3, 0}},
+        {static_cast<PatientSort>(7), {0, 1, 3}},  // a stored code of no order: file order
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(patientListOrder(patients, c.sort, byName), c.indexes) << static_cast<int>(c.sort);
+
+    for (auto& p : patients) p.deleted = 1;
+    EXPECT_TRUE(patientListOrder(patients, PatientSort::FirstTest, {}).empty());
+}
+
+TEST(PatientListOrder, EqualKeysKeepFileOrder) {
+    const std::vector<PatientRecord> patients = {patient(4, 100), patient(1, 100), patient(3, 100)};
+    EXPECT_EQ(patientListOrder(patients, PatientSort::LatestTest, {}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(patientListOrder(patients, PatientSort::LastName, [](int, int) { return false; }),
+              (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The workstation lock of the Qt edge. On X11 the test windows hold the
-// keyboard and pointer grab (moved to each dialog opened over them while it is
-// open) and the keyboard accessibility shortcuts are off; on Windows the
-// session policies, the StickyKeys shortcut, the task keys and the task bar.
+// The workstation lock of the Qt edge. Where the platform holds input by a
+// grab (X11) the grab follows the front test window and each dialog opened
+// over it; what else each platform switches off is in its Lockdown*.cpp file.
 // What was there before is kept in the settings store while the lock is in
 // force, so a run that ended during a section can be undone at start-up.
 #pragma once

@@ -1,4 +1,4 @@
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QList>
 #include <array>
@@ -7,7 +7,7 @@
 
 namespace torv::ui {
 
-QString fromWin1252(const std::string& text) {
+QChar* appendWin1252(QChar* out, const std::string& text) {
     // Every Windows-1252 byte maps to one UTF-16 unit: a table beats the
     // round trip through UTF-8 on lists of many thousands of names.
     static const auto table = [] {
@@ -15,10 +15,13 @@ QString fromWin1252(const std::string& text) {
         for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(b)));
         return t;
     }();
+    for (char c : text) *out++ = QChar(table[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+QString fromWin1252(const std::string& text) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* data = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        data[i] = QChar(table[static_cast<unsigned char>(text[i])]);
+    appendWin1252(out.data(), text);
     return out;
 }
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/CMD5.h"
-#include "app/PasswordDigest.h"
+#include "platform/CMD5.h"
+#include "platform/PasswordDigest.h"
 
 namespace torv {
 namespace {

@@ -1,4 +1,4 @@
-#include "administration/LegacyResultFiles.h"
+#include "records/LegacyResultFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +34,7 @@ std::vector<unsigned char> convertLegacyResultContent(const std::vector<unsigned
 }
 
 bool convertLegacyResultFile(const Env& env, const LegacyResultFile& file, std::int64_t maxRecords) {
-    const std::string path = resolveCase(env.dataFolder + "TORV" + file.suffix);
+    const std::string path = resolveCase(dataFilePath(env.dataFolder, file.suffix));
     const std::string backup = resolveCase(path + ".bak");
     if (!fileExists(backup)) {
         if (!fileExists(path)) return true;

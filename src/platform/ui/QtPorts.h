@@ -20,9 +20,6 @@ class QtUi final : public Ui {
 public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
-    bool editPatient(PatientRecord& patient, PatientDialogMode mode) override;
-    bool editQwlScores(SubtestScores& scores, int& qwlType) override;
-    bool chooseVersion(const VersionCatalog& catalog, int& index) override;
     void refreshAllViews() override;
 
     // The main frame registers its refresh once it exists.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Password.h"
-#include "app/PasswordDigest.h"
+#include "platform/Password.h"
+#include "platform/PasswordDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -42,6 +42,7 @@ TEST(PasswordFile, CheckAcceptsOnlyTheStoredPassword) {
 TEST(PasswordFile, ShortOrMissingFileNeverMatches) {
     TempDir dir;
     ScriptedUi ui;
+    ui.defaultAnswer = Answer::Cancel;  // "was not found": Retry / Cancel
     EXPECT_FALSE(PasswordFileExists(dir.folder()));
     EXPECT_FALSE(CheckPassword(dir.folder(), "Secret", &ui));
     // The first 10 bytes of the right digest are still not a match.

@@ -1,6 +1,6 @@
-#include "app/PasswordRules.h"
+#include "platform/PasswordRules.h"
 
-#include "app/Password.h"
+#include "platform/Password.h"
 #include "platform/Text1252.h"
 
 namespace torv {

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "app/Password.h"
-#include "app/PasswordRules.h"
+#include "platform/Password.h"
+#include "platform/PasswordRules.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 

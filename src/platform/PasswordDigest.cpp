@@ -1,4 +1,4 @@
-#include "app/PasswordDigest.h"
+#include "platform/PasswordDigest.h"
 
 #include <string>
 

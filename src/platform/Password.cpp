@@ -1,8 +1,8 @@
-#include "app/Password.h"
+#include "platform/Password.h"
 
 #include <vector>
 
-#include "app/PasswordDigest.h"
+#include "platform/PasswordDigest.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/CMD5.h"
+#include "platform/CMD5.h"
 
 namespace torv {
 

@@ -1,0 +1,31 @@
+#include "administration/SectionAdministrator.h"
+
+#include "administration/Administration.h"
+#include "administration/VersionCatalog.h"
+#include "administration/VersionChooser.h"
+
+namespace torv {
+
+std::optional<std::int32_t> SectionAdministrator::chooseVersion() {
+    if (!context_.catalog) return std::nullopt;
+    int index = context_.catalog->currentVersionIndex();
+    if (!chooser_.chooseVersion(*context_.catalog, index)) return std::nullopt;
+    const std::int32_t versionId = context_.catalog->idOfIndex(index);
+    if (refuseUnavailableEdition(context_, versionId)) return std::nullopt;
+    return versionId;
+}
+
+void SectionAdministrator::begin(TestRecord& test, const Store& store) {
+    beginAdministration(test, context_, false, store);
+}
+
+void SectionAdministrator::resume(TestRecord& test, const Store& store) {
+    resumeAdministration(test, context_, false, store);
+}
+
+bool SectionAdministrator::recordOral(TestRecord& test, const OralEntry& entry, const DrawTestId& draw,
+                                      const Store& store) {
+    return recordOralAdministration(test, entry, context_, draw, store) == OralResult::Stored;
+}
+
+}  // namespace torv
