@@ -9,6 +9,13 @@
 // arms it early on purpose), the drawing time of a step, and how long the
 // first frame of a study screen took after the window was shown, warm and for
 // the first screen a process draws.
+// The picture presentation is measured the same way (40 half-screen steps).
+// The trial screens, word and picture, are timed against an observer of their
+// own: a thread on a second X connection that polls one pixel per button with
+// XGetImage until the trial is on screen, then injects Right Shift 150-250 ms
+// later. A choice time is judged against the injected time less that observed
+// onset; the key events' own X stamps against the injected times give the
+// platform's limit in the same run.
 // Usage: torv-bench-timing [--quick]   (prints "key: value" lines)
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,10 +37,16 @@
 #include <vector>
 
 #include "../tests/support/XvfbServer.h"
+#include <QImage>
+#include <QKeyEvent>
+
 #include "administration/ContentLists.h"
+#include "administration/PresentationModel.h"
+#include "platform/Numbers.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
 #include "administration/ui/MonotonicTime.h"
+#include "administration/ui/PresentationScreen.h"
 #include "administration/ui/StudyScreen.h"
 #include "administration/ui/TestScreenDialog.h"
 #include "administration/ui/TrialScreen.h"
@@ -46,6 +59,38 @@ void close();
 // has left for the server.
 void key(unsigned keycode, bool press);
 }  // namespace injector
+
+namespace observer {
+// One pixel of the root window, as 0xRRGGBB, that must equal (or differ from) `rgb`.
+struct Probe {
+    int x = 0, y = 0;
+    unsigned rgb = 0;
+    bool equal = true;
+};
+// A trial is on screen once every `before` probe has held and then every
+// `appear` probe holds at once; Right Shift goes down `delayMs` after that.
+struct Step {
+    std::vector<Probe> before;
+    std::vector<Probe> appear;
+    double delayMs = 200;
+};
+struct Result {
+    double observedMs = NAN;  // steady clock, like monotonicNowMs()
+    double injectedMs = NAN;
+};
+// Starts a thread with its own connection that plays `steps` in turn; a step
+// not seen within 3 s ends the run. results() waits for the thread.
+class Run {
+public:
+    Run(const char* display, std::vector<Step> steps);
+    ~Run();
+    std::vector<Result> results();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+}  // namespace observer
 
 namespace {
 
@@ -184,47 +229,157 @@ torv::WordList trialContent() {
     return list;
 }
 
-// One trial screen with one trial, answered with the right Shift key pressed
-// at a known time: the stored choice time minus that time; NAN when the key
-// never arrived.
-double trialRun(const torv::ui::ScreenEnvironment& env, const torv::WordList& list, int delayMs) {
+// Key presses of Right Shift as the screens got them: the X stamps, in order.
+struct StampWatch : QObject {
+    std::vector<double> stamps;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->nativeScanCode() == kRightShiftKeycode && !key->isAutoRepeat()) {
+                // One event passes here once per widget it is offered to:
+                // count its stamp once (presses lie 150 ms and more apart).
+                const double stamp = static_cast<double>(key->timestamp());
+                if (stamps.empty() || stamps.back() != stamp) stamps.push_back(stamp);
+            }
+        }
+        return false;
+    }
+};
+
+struct TrialTimes {
+    std::vector<double> rtErrors;     // stored choice time against injected - observed onset
+    std::vector<double> onsetErrors;  // the screen's onset against the observed one
+    std::vector<double> stampErrors;  // X stamp against the injected time
+    int lost = 0;
+};
+
+int gridX(int v, int width) { return torv::mulDiv(v, width, 640); }
+int gridY(int v, int height) { return torv::mulDiv(v, height, 480); }
+
+// Runs `screen` for `model` under the observer; `stored` turns a choice time
+// into the figure the section stores.
+void observedRun(torv::ui::TrialScreen& screen, torv::TrialModel& model, std::vector<observer::Step> steps,
+                 StampWatch& stamps, bool wholeMs, TrialTimes& out) {
+    std::vector<double> told(static_cast<std::size_t>(model.trialCount()), NAN);
+    QObject::connect(&screen, &torv::ui::TrialScreen::trialShown, &screen, [&](int cursor, double ms) {
+        if (cursor >= 0 && cursor < static_cast<int>(told.size()) && std::isnan(told[static_cast<std::size_t>(cursor)]))
+            told[static_cast<std::size_t>(cursor)] = ms;
+    });
+    const std::size_t stampsBefore = stamps.stamps.size();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { static_cast<QDialog&>(screen).done(QDialog::Rejected); });
+    watchdog.start(4000 + 1500 * model.trialCount());
+    const std::size_t n = steps.size();
+    observer::Run run(std::getenv("DISPLAY"), std::move(steps));
+    screen.runScreen();
+    const std::vector<observer::Result> seen = run.results();
+    for (std::size_t t = 0; t < n; ++t) {
+        const observer::Result r = t < seen.size() ? seen[t] : observer::Result{};
+        const std::size_t storage = static_cast<std::size_t>(model.trials()[t].storage);
+        const double rt = storage < model.responseTimes().size() ? model.responseTimes()[storage] : -1;
+        if (std::isnan(r.observedMs) || std::isnan(r.injectedMs) || rt < 0) {
+            ++out.lost;
+            continue;
+        }
+        const double stored = wholeMs ? std::round(rt) : rt;
+        out.rtErrors.push_back(stored - (r.injectedMs - r.observedMs));
+        if (!std::isnan(told[t])) out.onsetErrors.push_back(told[t] - r.observedMs);
+        if (stampsBefore + t < stamps.stamps.size())
+            out.stampErrors.push_back(stamps.stamps[stampsBefore + t] - r.injectedMs);
+    }
+}
+
+// One word trial screen with one trial. Its onset is seen where the left word
+// button's white field appears (after the previous screen has gone).
+void wordTrialRun(const torv::ui::ScreenEnvironment& env, const torv::WordList& list, int delayMs,
+                  StampWatch& stamps, TrialTimes& out) {
     std::vector<unsigned char> responses(2, 2);
     torv::TrialModel model(list, {{"HOUSE", "HORSE"}, {"GARDEN", "GRAVEL"}}, {0}, responses, nullptr, false);
     torv::ui::TrialScreen screen(env, model, 0.0, nullptr);  // the model on the steady clock too
-    double injectedMs = -1;
-    bool arrived = true;
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    const int x = gridX(30, size.width()) + 3, y = gridY(290, size.height()) + 3;
+    observer::Step step;
+    step.before = {{x, y, 0xFFFFFF, false}};
+    step.appear = {{x, y, 0xFFFFFF, true}};
+    step.delayMs = delayMs;
+    model.opened(torv::ui::monotonicNowMs());
+    observedRun(screen, model, {step}, stamps, false, out);
+}
 
-    QTimer poll;
-    poll.setInterval(5);
-    int waited = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        waited += 5;
-        const bool ready = screen.isVisible() && QGuiApplication::focusWindow() == screen.windowHandle();
-        if (!ready && waited < 3000) return;
-        poll.stop();
-        // Inject on a free event loop after the screen is up; the delay varies
-        // the phase against the server's whole-millisecond stamps.
-        QTimer::singleShot(delayMs, Qt::PreciseTimer, [&] {
-            injectedMs = torv::ui::monotonicNowMs();
-            injector::key(kRightShiftKeycode, true);
-            QTimer::singleShot(30, [] { injector::key(kRightShiftKeycode, false); });
-        });
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        arrived = false;
-        static_cast<QDialog&>(screen).done(QDialog::Rejected);
-    });
-    poll.start();
-    watchdog.start(6000);
-    const double openedMs = torv::ui::monotonicNowMs();
-    model.opened(openedMs);
+unsigned rgbOf(int screen, int trial, bool right) {
+    // Distinct for every picture of a run, never white or black.
+    const unsigned r = 40 + static_cast<unsigned>(screen) * 23 % 180;
+    const unsigned g = 40 + static_cast<unsigned>(trial) * 37 % 180;
+    const unsigned b = right ? 200 : 90;
+    return r << 16 | g << 8 | b;
+}
+
+std::string pictureName(int screen, int trial, bool right) {
+    return "s" + std::to_string(screen) + "t" + std::to_string(trial) + (right ? "R" : "L") + ".png";
+}
+
+// One picture trial screen of `trials` trials, each picture a solid colour.
+void pictureTrialRun(const torv::ui::ScreenEnvironment& env, int screenIndex, int trials,
+                     std::mt19937& phases, StampWatch& stamps, TrialTimes& out) {
+    std::vector<torv::Trial> list;
+    for (int t = 0; t < trials; ++t)
+        list.push_back({t, pictureName(screenIndex, t, true), pictureName(screenIndex, t, false), true});
+    torv::TrialScreenTexts texts;
+    texts.leftLabel = "Left Shift";
+    texts.rightLabel = "Right Shift";
+    texts.passwordPrompt = "Password:";
+    texts.pictures = true;
+    std::vector<unsigned char> responses(static_cast<std::size_t>(trials), 2);
+    torv::TrialModel model(list, texts, responses, nullptr, false);
+    torv::ui::TrialScreen screen(env, model, 0.0, nullptr);
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    const int y = gridY(240, size.height()) + gridY(120, size.height()) / 2;
+    const int left = gridX(30, size.width()) + gridX(260, size.width()) / 2;
+    const int right = gridX(350, size.width()) + gridX(260, size.width()) / 2;
+    std::uniform_int_distribution<int> delay(150, 250);
+    std::vector<observer::Step> steps;
+    for (int t = 0; t < trials; ++t) {
+        observer::Step step;
+        step.appear = {{left, y, rgbOf(screenIndex, t, false), true}, {right, y, rgbOf(screenIndex, t, true), true}};
+        step.delayMs = delay(phases);
+        steps.push_back(step);
+    }
+    model.opened(torv::ui::monotonicNowMs());
+    observedRun(screen, model, std::move(steps), stamps, true, out);
+}
+
+// The picture presentation: `steps` prepared half-screen pictures; each
+// screen-told onset against the first + k * displayMs.
+std::vector<double> presentationRun(const torv::ui::ScreenEnvironment& env, int steps, int displayMs) {
+    std::vector<std::string> names;
+    for (int k = 0; k < steps; ++k) names.push_back("step" + std::to_string(k) + ".png");
+    torv::PresentationModel model(names, displayMs, "Password:");
+    torv::ui::PresentationScreen screen(env, model, nullptr);
+    std::vector<double> onsets;
+    QObject::connect(&screen, &torv::ui::PresentationScreen::stepShown, [&](int, double ms) { onsets.push_back(ms); });
     screen.runScreen();
-    model.closed(torv::ui::monotonicNowMs());
-    const double rt = model.responseTimes().empty() ? -1 : model.responseTimes()[0];
-    if (!arrived || injectedMs < 0 || rt < 0) return NAN;
-    return openedMs + rt - injectedMs;
+    std::vector<double> errors;
+    for (std::size_t k = 0; k < onsets.size(); ++k)
+        errors.push_back(onsets[k] - (onsets[0] + static_cast<double>(k) * displayMs));
+    return errors;
+}
+
+// The pictures of the runs above, in a folder of their own.
+std::string preparePictures(int screens, int trials, int steps) {
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("torv-bench-pictures-" + std::to_string(getpid()))).string() + "/";
+    std::filesystem::create_directories(folder + "Images");
+    auto save = [&](const std::string& name, QSize size, unsigned rgb) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(rgb));
+        image.save(QString::fromStdString(folder + "Images/" + name));
+    };
+    for (int s = 0; s < screens; ++s)
+        for (int t = 0; t < trials; ++t)
+            for (bool right : {false, true}) save(pictureName(s, t, right), {64, 32}, rgbOf(s, t, right));
+    for (int k = 0; k < steps; ++k) save("step" + std::to_string(k) + ".png", {512, 384}, rgbOf(k, k, k % 2));
+    return folder;
 }
 
 }  // namespace
@@ -265,7 +420,12 @@ int main(int argc, char* argv[]) {
 
         const int displayMs = quick ? 250 : 1000;
         const int studyRuns = quick ? 1 : 3;
-        const int trials = quick ? 30 : 100;
+        const int trials = quick ? 20 : 100;
+        const int pictureScreens = quick ? 4 : 20;
+        constexpr int kPictureTrials = 5;  // per screen
+        constexpr int kPresentationSteps = 40;
+        const std::string pictures = preparePictures(pictureScreens, kPictureTrials, kPresentationSteps);
+        env.dataFolder = pictures;
         constexpr int kPairs = 20;
 
         // In a section the title and instruction screens come first and pay
@@ -302,22 +462,45 @@ int main(int argc, char* argv[]) {
             if (std::fabs(drift) > std::fabs(worstDrift)) worstDrift = drift;
         }
 
+        const std::vector<double> pictureOnsets = presentationRun(env, kPresentationSteps, displayMs);
+        const double pictureDrift = pictureOnsets.empty() ? NAN : pictureOnsets.back() - pictureOnsets.front();
+
         const torv::WordList list = trialContent();
         std::mt19937 phases(12345);
         std::uniform_int_distribution<int> delay(150, 250);
-        std::vector<double> rtErrors;
-        int lost = 0;
-        for (int i = 0; i < trials; ++i) {
-            const double error = trialRun(env, list, delay(phases));
-            if (std::isnan(error)) ++lost;
-            else rtErrors.push_back(error);
-        }
+        StampWatch stamps;
+        qApp->installEventFilter(&stamps);
+        TrialTimes word, picture;
+        for (int i = 0; i < trials; ++i) wordTrialRun(env, list, delay(phases), stamps, word);
+        for (int i = 0; i < pictureScreens; ++i) pictureTrialRun(env, i, kPictureTrials, phases, stamps, picture);
+        qApp->removeEventFilter(&stamps);
         injector::close();
+        std::filesystem::remove_all(pictures);
+        const int lost = word.lost + picture.lost;
+        std::vector<double> stampErrors = word.stampErrors;
+        stampErrors.insert(stampErrors.end(), picture.stampErrors.begin(), picture.stampErrors.end());
 
         std::printf("display_ms: %d\nstudy_runs: %d\nsteps_per_run: %d\n", displayMs, studyRuns, steps);
-        const Stats onset = stats(onsetErrors);
+        // The existing keys take the worse of the study and the picture steps.
+        const Stats studyOnset = stats(onsetErrors);
+        const Stats pictureOnset = stats(pictureOnsets);
+        const Stats onset = studyOnset.p99 >= pictureOnset.p99 ? studyOnset : pictureOnset;
+        const double drift = std::fabs(worstDrift) >= std::fabs(pictureDrift) || std::isnan(pictureDrift)
+                                 ? worstDrift
+                                 : pictureDrift;
         printStats("onset", onset);
-        print("onset_drift_ms", worstDrift);
+        print("onset_drift_ms", drift);
+        printStats("study_onset", studyOnset);
+        print("study_onset_drift_ms", worstDrift);
+        std::printf("picture_steps: %zu\n", pictureOnsets.size());
+        printStats("picture_onset", pictureOnset);
+        print("picture_onset_drift_ms", pictureDrift);
+        if (!pictureOnsets.empty()) {
+            const auto worst = std::max_element(pictureOnsets.begin(), pictureOnsets.end(),
+                                                [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+            print("picture_worst_onset_signed_ms", *worst);
+            std::printf("picture_worst_onset_step: %ld\n", static_cast<long>(worst - pictureOnsets.begin()));
+        }
         // Signed: the screen arms its timer before a step is due and waits
         // out the rest itself.
         if (!timerErrors.empty()) {
@@ -340,7 +523,11 @@ int main(int argc, char* argv[]) {
         std::printf("machine_wakes_over_2ms: %ld of %zu\n",
                     static_cast<long>(std::count_if(wakeLate.begin(), wakeLate.end(), [](double v) { return v > 2.0; })),
                     wakeLate.size());
-        std::printf("trials: %d\ntrials_lost: %d\n", trials, lost);
+        std::printf("trials: %d\npicture_trials: %d\ntrials_lost: %d\n", trials,
+                    pictureScreens * kPictureTrials, lost);
+        // rt: both trial screens, against the observed onsets.
+        std::vector<double> rtErrors = word.rtErrors;
+        rtErrors.insert(rtErrors.end(), picture.rtErrors.begin(), picture.rtErrors.end());
         const Stats rt = stats(rtErrors);
         printStats("rt", rt);
         if (!rtErrors.empty()) {
@@ -348,8 +535,18 @@ int main(int argc, char* argv[]) {
             print("rt_min_signed_ms", *lo);
             print("rt_max_signed_ms", *hi);
         }
-        const bool met = steps == 2 * kPairs && onset.p99 <= 2.0 && std::fabs(worstDrift) <= 2.0 &&
-                         lost == 0 && rt.p99 <= 1.0;
+        printStats("word_rt", stats(word.rtErrors));
+        printStats("word_trial_onset", stats(word.onsetErrors));
+        const Stats pictureRt = stats(picture.rtErrors);
+        printStats("picture_rt", pictureRt);
+        printStats("picture_trial_onset", stats(picture.onsetErrors));
+        const Stats stamp = stats(stampErrors);
+        printStats("stamp", stamp);
+        const double ratio = stamp.p99 > 0 ? pictureRt.p99 / stamp.p99 : NAN;
+        print("rt_stamp_ratio", ratio);
+        const bool met = steps == 2 * kPairs && pictureOnsets.size() == kPresentationSteps &&
+                         onset.p99 <= 2.0 && std::fabs(drift) <= 2.0 && lost == 0 && rt.p99 <= 1.0 &&
+                         ratio <= 1.0;
         std::printf("targets_met: %s\n", met ? "yes" : "no");
         status = 0;
     }
@@ -359,6 +556,7 @@ int main(int argc, char* argv[]) {
 
 // ---- Xlib, last: its macros would break the Qt names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace injector {
@@ -383,3 +581,82 @@ void key(unsigned keycode, bool press) {
 }
 
 }  // namespace injector
+
+namespace observer {
+
+struct Run::Impl {
+    Display* display = nullptr;
+    std::vector<Step> steps;
+    std::vector<Result> results;
+    std::thread thread;
+};
+
+namespace {
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool holds(Display* d, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+        XImage* image = XGetImage(d, DefaultRootWindow(d), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        const unsigned pixel = static_cast<unsigned>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        if ((pixel == p.rgb) != p.equal) return false;
+    }
+    return true;
+}
+
+bool waitFor(Display* d, const std::vector<Probe>& probes, double untilMs, double& seenMs) {
+    while (nowMs() < untilMs) {
+        if (holds(d, probes)) {
+            seenMs = nowMs();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Run::Run(const char* display, std::vector<Step> steps) : impl_(new Impl) {
+    impl_->display = XOpenDisplay(display);
+    impl_->steps = std::move(steps);
+    impl_->thread = std::thread([impl = impl_] {
+        Display* d = impl->display;
+        if (!d) return;
+        for (const Step& step : impl->steps) {
+            Result r;
+            double seen = 0;
+            const double limit = nowMs() + 3000;
+            if (!step.before.empty() && !waitFor(d, step.before, limit, seen)) break;
+            if (!waitFor(d, step.appear, limit, seen)) break;
+            r.observedMs = seen;
+            const double at = seen + step.delayMs;
+            while (nowMs() < at - 0.5) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            while (nowMs() < at) {
+            }
+            r.injectedMs = nowMs();
+            XTestFakeKeyEvent(d, kRightShiftKeycode, True, CurrentTime);
+            XFlush(d);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            XTestFakeKeyEvent(d, kRightShiftKeycode, False, CurrentTime);
+            XFlush(d);
+            impl->results.push_back(r);
+        }
+    });
+}
+
+std::vector<Result> Run::results() {
+    if (impl_->thread.joinable()) impl_->thread.join();
+    return impl_->results;
+}
+
+Run::~Run() {
+    results();
+    if (impl_->display) XCloseDisplay(impl_->display);
+    delete impl_;
+}
+
+}  // namespace observer

@@ -52,6 +52,8 @@ public:
     int currentItem() const { return current_; }
     // Stimulus word (verbal) or picture name (picture edition) of the current item.
     const std::string& stimulus() const;
+    // Every item's stimulus, in item order (the screen reads the pictures ahead).
+    const std::vector<std::string>& stimuli() const { return stimuli_; }
     const std::string& expected() const;
 
     // The recorded-answer box.

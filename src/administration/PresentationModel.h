@@ -13,8 +13,7 @@ struct PictureList;
 
 class PresentationModel {
 public:
-    PresentationModel(std::vector<std::string> pictures, int displayMs,
-                      std::string passwordPrompt);
+    PresentationModel(std::vector<std::string> pictures, int displayMs, std::string passwordPrompt);
     // name[0] of every item, the list's displayMs and text[0].
     explicit PresentationModel(const PictureList& list);
 

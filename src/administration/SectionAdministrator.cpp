@@ -10,9 +10,7 @@ std::optional<std::int32_t> SectionAdministrator::chooseVersion() {
     if (!context_.catalog) return std::nullopt;
     int index = context_.catalog->currentVersionIndex();
     if (!chooser_.chooseVersion(*context_.catalog, index)) return std::nullopt;
-    const std::int32_t versionId = context_.catalog->idOfIndex(index);
-    if (refuseUnavailableEdition(context_, versionId)) return std::nullopt;
-    return versionId;
+    return context_.catalog->idOfIndex(index);
 }
 
 void SectionAdministrator::begin(TestRecord& test, const Store& store) {

@@ -48,7 +48,7 @@ struct Trial {
 
 // The screen's texts, given by the section.
 struct TrialScreenTexts {
-    std::string instruction;  // font 3
+    std::string instruction;                            // font 3
     std::string leftLabel, rightLabel, previous, next;  // font 2
     std::string passwordPrompt;
     bool pictures = false;  // the buttons show the pictures the names give

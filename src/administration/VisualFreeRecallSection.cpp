@@ -8,8 +8,8 @@
 
 namespace torv {
 
-VisualFreeRecallSection::VisualFreeRecallSection(const SectionContext& context,
-                                                 std::int32_t testId, std::int32_t versionId)
+VisualFreeRecallSection::VisualFreeRecallSection(const SectionContext& context, std::int32_t testId,
+                                                 std::int32_t versionId)
     : FreeRecallSection(context, testId, versionId) {
     slots_.assign(static_cast<std::size_t>(4 * itemCount()), RecallSlot{});
 }

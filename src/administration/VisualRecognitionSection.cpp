@@ -94,7 +94,8 @@ void VisualImmediateRecognitionSection::writeResults(std::vector<unsigned char>&
 void VisualImmediateRecognitionSection::writeTimes(std::vector<unsigned char>& out) const {
     for (int p = 0; p < maxResponses(); ++p) {
         unsigned char bytes[4];
-        putI32(bytes, p < static_cast<int>(times_.size()) ? times_[static_cast<std::size_t>(p)] : 0);
+        putI32(bytes,
+               p < static_cast<int>(times_.size()) ? times_[static_cast<std::size_t>(p)] : 0);
         out.insert(out.end(), bytes, bytes + 4);
     }
 }
@@ -166,7 +167,8 @@ int VisualImmediateRecognitionSection::trialScreen() {
     // keeps what it had.
     const auto& rt = model.responseTimes();
     for (std::size_t p = 0; p < times_.size() && p < rt.size(); ++p)
-        if (rt[p] >= 0) times_[p] = static_cast<std::int32_t>(std::min(std::round(rt[p]), 2147483647.0));
+        if (rt[p] >= 0)
+            times_[p] = static_cast<std::int32_t>(std::min(std::round(rt[p]), 2147483647.0));
     timesLoaded_ = true;
     return 0;
 }
@@ -217,8 +219,10 @@ VisualDelayedRecognitionSection::VisualDelayedRecognitionSection(
     std::copy(pattern->begin(), pattern->end(), responses_.begin());
     const int a = std::clamp(archetypes, 0, 2 * n);
     const int v = std::clamp(variations, 0, n);
-    for (int p = 2 * n; p < 4 * n; ++p) responses_[static_cast<std::size_t>(p)] = p < 2 * n + a ? 0 : 1;
-    for (int p = 4 * n; p < 5 * n; ++p) responses_[static_cast<std::size_t>(p)] = p < 4 * n + v ? 0 : 1;
+    for (int p = 2 * n; p < 4 * n; ++p)
+        responses_[static_cast<std::size_t>(p)] = p < 2 * n + a ? 0 : 1;
+    for (int p = 4 * n; p < 5 * n; ++p)
+        responses_[static_cast<std::size_t>(p)] = p < 4 * n + v ? 0 : 1;
     setTimes(0, 2 * n, means.s[0], means.s[1]);
     setTimes(2 * n, 4 * n, means.s[2], means.s[3]);
     setTimes(4 * n, 5 * n, means.s[4], means.s[5]);
@@ -230,11 +234,16 @@ Trial VisualDelayedRecognitionSection::trialOf(const PictureItem& item, int b, i
     const int k = b / 5;
     const int n = items;
     switch (b % 5) {
-        case 0: return {2 * k, item.name[1], item.name[5], item.rightFirst};
-        case 1: return {2 * n + 2 * k, item.name[4], item.name[9], item.rightSecond};
-        case 2: return {4 * n + k, item.name[0], item.name[7], item.rightFirst};
-        case 3: return {2 * n + 2 * k + 1, item.name[3], item.name[8], item.rightFirst};
-        default: return {2 * k + 1, item.name[2], item.name[6], item.rightSecond};
+        case 0:
+            return {2 * k, item.name[1], item.name[5], item.rightFirst};
+        case 1:
+            return {2 * n + 2 * k, item.name[4], item.name[9], item.rightSecond};
+        case 2:
+            return {4 * n + k, item.name[0], item.name[7], item.rightFirst};
+        case 3:
+            return {2 * n + 2 * k + 1, item.name[3], item.name[8], item.rightFirst};
+        default:
+            return {2 * k + 1, item.name[2], item.name[6], item.rightSecond};
     }
 }
 
@@ -263,7 +272,8 @@ double VisualDelayedRecognitionSection::consistency() {
     int agreements = 0;
     const auto& vir = immediate.responses();
     for (int p = 0; p < 2 * itemCount_ && p < static_cast<int>(vir.size()); ++p)
-        if (responses_[static_cast<std::size_t>(p)] == vir[static_cast<std::size_t>(p)]) ++agreements;
+        if (responses_[static_cast<std::size_t>(p)] == vir[static_cast<std::size_t>(p)])
+            ++agreements;
     return percent(agreements, itemCount_, 50);
 }
 

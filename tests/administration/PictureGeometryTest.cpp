@@ -12,10 +12,10 @@ TEST(PictureGeometry, NaturalSizeFromThePicturesOwnDensityAndTheScreens) {
         int natural;
     };
     for (const Case c : {
-             Case{512, 3780, 96, 13545, 512},   // 96 dpi on 96: as many pixels
-             Case{512, 0, 96, 13545, 512},      // none given: 96 dpi
-             Case{300, 11811, 96, 2540, 96},    // 300 dpi: one inch
-             Case{100, 3780, 120, 2646, 125},   // (2646 * 120 + 1270) / 2540 = 125.5 -> 125
+             Case{512, 3780, 96, 13545, 512},  // 96 dpi on 96: as many pixels
+             Case{512, 0, 96, 13545, 512},     // none given: 96 dpi
+             Case{300, 11811, 96, 2540, 96},   // 300 dpi: one inch
+             Case{100, 3780, 120, 2646, 125},  // (2646 * 120 + 1270) / 2540 = 125.5 -> 125
              Case{1, 3780, 96, 26, 1},
          }) {
         SCOPED_TRACE(c.pixels);

@@ -12,6 +12,7 @@
 #include "administration/Lockdown.h"
 #include "administration/PairedAssociatesModel.h"
 #include "administration/RecognitionSection.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "administration/VisualFreeRecallSection.h"
@@ -70,7 +71,8 @@ struct PictureWorld {
         catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
         doc = std::make_unique<REDURAri>(env, catalog.get());
         doc->setCurrentPatient(0);
-        doc->setAdministration(catalog.get(), &screens, &locks, nullptr);
+        administrator = std::make_unique<SectionAdministrator>(context(), ui);
+        doc->setAdministrator(administrator.get());
         screens.pa = [](PairedAssociatesModel& m) {
             while (m.correct() != PaStep::Finished) {
             }
@@ -105,6 +107,7 @@ struct PictureWorld {
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
     std::unique_ptr<REDURAri> doc;
+    std::unique_ptr<SectionAdministrator> administrator;
 };
 
 std::int32_t i32(const std::string& bytes, std::size_t at) {
@@ -156,9 +159,8 @@ TEST(VisualAdministration, BeginThenResumeGivesEveryPictureSectionInItsLayoutWit
         << first.text;
     EXPECT_EQ(first.lower, kPictureNotice);
     EXPECT_EQ(w.screens.calls[4].text, "");
-    EXPECT_EQ(w.screens.presented,
-              (std::vector<std::string>{"cup.png", "key.png", "leaf.png", "cup.png", "key.png",
-                                        "leaf.png"}));
+    EXPECT_EQ(w.screens.presented, (std::vector<std::string>{"cup.png", "key.png", "leaf.png",
+                                                             "cup.png", "key.png", "leaf.png"}));
     EXPECT_EQ(w.screens.calls[6].text, "Administrator password:");
     ASSERT_EQ(w.patient().TestCount(), 1);
     EXPECT_EQ(w.patient().GetTest(0)->sectionsCompleted, 1);
@@ -240,9 +242,8 @@ TEST(VisualAdministration, BeginThenResumeGivesEveryPictureSectionInItsLayoutWit
     EXPECT_EQ(sectionTreeLines(done, w.context()),
               (std::vector<std::string>{
                   "Visual Immediate Recognition = 83%", "Visual Delayed Recognition = 100%",
-                  "Visual Consistency = 83%", "Visual Archetypes = 83%",
-                  "Visual Variations = 100%", "Visual Paired Associates = 100%",
-                  "Visual Free Recall = 17%"}));
+                  "Visual Consistency = 83%", "Visual Archetypes = 83%", "Visual Variations = 100%",
+                  "Visual Paired Associates = 100%", "Visual Free Recall = 17%"}));
     EXPECT_EQ(EffortAnswer(done, w.context()), 1);
 
     VisualDelayedRecognitionSection back(w.context(), 0, kVisual);
@@ -263,9 +264,9 @@ TEST(VisualAdministration, FastModeGivesEverySectionInOneVisitAfterItsTitle) {
     std::vector<std::string> titles;
     for (const auto& c : w.screens.calls)
         if (c.kind == "title") titles.push_back(c.text);
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"Visual Immediate Recognition", "Visual Delayed Recognition",
-                                        "Visual Paired Associates", "Visual Free Recall"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Visual Immediate Recognition",
+                                                "Visual Delayed Recognition",
+                                                "Visual Paired Associates", "Visual Free Recall"}));
     for (const char* kind : {"lock", "password", "information", "presentation"})
         EXPECT_EQ(w.screens.count(kind), 0) << kind;
     EXPECT_EQ(w.screens.count("trial"), 2);
@@ -278,9 +279,9 @@ TEST(VisualAdministration, BreakOffKeepsNothingOfThatPictureSection) {
         const char* file;
         int left;
     };
-    for (const Case c : {Case{"presentation", 2, "TORV-vir.dat", 0},
-                         Case{"trial", 2, "TORV-vdr.dat", 1}, Case{"pa", 1, "TORV-vpa.dat", 2},
-                         Case{"fr", 1, "TORV-vfr.dat", 3}}) {
+    for (const Case c :
+         {Case{"presentation", 2, "TORV-vir.dat", 0}, Case{"trial", 2, "TORV-vdr.dat", 1},
+          Case{"pa", 1, "TORV-vpa.dat", 2}, Case{"fr", 1, "TORV-vfr.dat", 3}}) {
         SCOPED_TRACE(c.screen);
         PictureWorld w;
         w.screens.breakOffOn = c.screen;
@@ -315,8 +316,9 @@ TEST(VisualDelayedOrder, FixedTableOfTrialsAndStorage) {
     EXPECT_EQ(VisualDelayedRecognitionSection::trialOf(item, 2, 3).storage, 12);
     for (int n : {1, 3, 10}) {
         std::vector<int> used(static_cast<std::size_t>(5 * n), 0);
-        for (int b = 0; b < 5 * n; ++b) ++used[static_cast<std::size_t>(
-            VisualDelayedRecognitionSection::trialOf(item, b, n).storage)];
+        for (int b = 0; b < 5 * n; ++b)
+            ++used[static_cast<std::size_t>(
+                VisualDelayedRecognitionSection::trialOf(item, b, n).storage)];
         EXPECT_EQ(used, std::vector<int>(static_cast<std::size_t>(5 * n), 1)) << n;
     }
 }
@@ -388,7 +390,8 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
         for (int p = 0; p < 5 * kN; ++p) {
             const int region = p < 2 * kN ? 0 : p < 4 * kN ? 1 : 2;
             static const int ms[6] = {1005, 2000, 3250, 4000, 5500, 6000};
-            EXPECT_EQ(back.times()[static_cast<std::size_t>(p)], ms[2 * region + (c.codes[p] ? 1 : 0)])
+            EXPECT_EQ(back.times()[static_cast<std::size_t>(p)],
+                      ms[2 * region + (c.codes[p] ? 1 : 0)])
                 << p;
         }
     }
@@ -431,8 +434,7 @@ TEST(WasComputerAdministered, ModesSectionsEditionsAndPatterns) {
         e.frCorrect = 2;
         e.archetypes = 3;
         e.variations = 2;
-        EXPECT_EQ(recordOralAdministration(t, e, ctx, [id] { return id; }, {}),
-                  OralResult::Stored);
+        EXPECT_EQ(recordOralAdministration(t, e, ctx, [id] { return id; }, {}), OralResult::Stored);
         return t;
     };
     struct Case {
@@ -450,7 +452,8 @@ TEST(WasComputerAdministered, ModesSectionsEditionsAndPatterns) {
         const TestRecord byHand = entered(version, id++);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(version) + " sections " + std::to_string(c.sections));
-            for (auto [record, expected] : {std::pair{byComputer, c.computer}, {byHand, c.entered}}) {
+            for (auto [record, expected] :
+                 {std::pair{byComputer, c.computer}, {byHand, c.entered}}) {
                 record.sectionsCompleted = c.sections;
                 record.mode = 0;
                 EXPECT_EQ(WasComputerAdministered(record, ctx), expected);

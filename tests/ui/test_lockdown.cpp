@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "administration/ui/X11Lockdown.h"
+#include "administration/ui/WorkstationLockdown.h"
 #include "platform/SettingsNames.h"
 #include "support/XvfbServer.h"
 

@@ -1,7 +1,8 @@
 #include "administration/ui/FrameOut.h"
 
-#include <QGuiApplication>
 #include <qguiapplication_platform.h>
+
+#include <QGuiApplication>
 
 #if defined(TORV_HAVE_XCB)
 #include <xcb/xcb.h>

@@ -1,11 +1,12 @@
-// The examiner's tally of the free recall section (verbal edition): the two
-// target lists and the intrusion list, the entry box with Add (the default
-// button) and Done.
+// The examiner's tally of the free recall section: the two target lists and
+// the intrusion list, the entry box with Add (the default button) and Done.
+// In the picture edition the target rows and Done show pictures.
 #pragma once
 
 #include <array>
 
 #include "administration/FreeRecallModel.h"
+#include "administration/ui/Pictures.h"
 #include "administration/ui/TestScreenDialog.h"
 
 class QLineEdit;
@@ -24,6 +25,7 @@ public:
     RecallListCtrl* list(RecallList which) const { return lists_[static_cast<std::size_t>(which)]; }
 
 protected:
+    void prepare() override;
     void layoutControls() override;
     void showEvent(QShowEvent* event) override;
 
@@ -34,6 +36,8 @@ private:
     void refreshList(RecallList which);
     void refreshEntry();
     void listInput(RecallList which, RecallInput what);
+    void makeColumns();
+    QRect doneRect() const;
 
     FreeRecallModel& model_;
     QLabel* title_;
@@ -42,6 +46,7 @@ private:
     QLineEdit* entry_;
     QPushButton* add_;
     QPushButton* done_;
+    PictureSet pictures_;
     bool columnsMade_ = false;
     bool focusSet_ = false;
 };

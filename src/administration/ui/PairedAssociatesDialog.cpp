@@ -5,13 +5,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "administration/ui/PictureWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
 PairedAssociatesDialog::PairedAssociatesDialog(const ScreenEnvironment& env, PairedAssociatesModel& model,
                                                std::string passwordPrompt, QWidget* parent)
-    : TestScreenDialog(env, std::move(passwordPrompt), parent), model_(model) {
+    : TestScreenDialog(env, std::move(passwordPrompt), parent),
+      model_(model),
+      pictures_(env.dataFolder) {
     setObjectName(QStringLiteral("PairedAssociatesDialog"));
     title_ = makeLabel(Qt::AlignCenter, false);
     title_->setObjectName(QStringLiteral("title"));
@@ -38,8 +41,20 @@ PairedAssociatesDialog::PairedAssociatesDialog(const ScreenEnvironment& env, Pai
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    correct_ = button("correct");
-    incorrect_ = button("incorrect");
+    if (model_.pictureEdition()) {
+        picture_ = new PictureArea(this);
+        picture_->setObjectName(QStringLiteral("stimulusPicture"));
+        correct_ = new PictureButton(this);
+        correct_->setObjectName(QStringLiteral("correct"));
+        incorrect_ = new PictureButton(this);
+        incorrect_->setObjectName(QStringLiteral("incorrect"));
+        // Enter stays with Next while the focus is on a picture button.
+        correct_->setAutoDefault(false);
+        incorrect_->setAutoDefault(false);
+    } else {
+        correct_ = button("correct");
+        incorrect_ = button("incorrect");
+    }
     previous_ = button("previous");
     next_ = button("next");
     next_->setDefault(true);
@@ -58,7 +73,52 @@ PairedAssociatesDialog::PairedAssociatesDialog(const ScreenEnvironment& env, Pai
     refresh();
 }
 
+QRect PairedAssociatesDialog::stimulusRect() const { return QRect(H(140), V(180), H(360), V(180)); }
+
+QRect PairedAssociatesDialog::correctRect() const {
+    return QRect(H(110), V(230) + V(45) + V(45) + V(55), H(170), V(40));
+}
+
+QRect PairedAssociatesDialog::incorrectRect() const {
+    return QRect(H(360), V(230) + V(45) + V(45) + V(55), H(170), V(40));
+}
+
+// Every stimulus and both button pictures, read at their sizes before the
+// dialog is shown; what failed is told once.
+void PairedAssociatesDialog::prepare() {
+    if (!model_.pictureEdition()) return;
+    layoutControls();
+    for (const std::string& name : model_.stimuli())
+        pictures_.get(name, stimulusRect().size(), PictureMode::Fit);
+    pictures_.get(model_.correctCaption(), correctRect().size(), PictureMode::Stretch);
+    pictures_.get(model_.incorrectCaption(), incorrectRect().size(), PictureMode::Stretch);
+    pictures_.warnFailures(parentWidget());
+    refresh();
+}
+
+void PairedAssociatesDialog::layoutPictures() {
+    for (QWidget* w : std::initializer_list<QWidget*>{stimulusLabel_, expectedLabel_, recordedLabel_,
+                                                      stimulus_, expected_, answer_})
+        w->hide();
+    place(title_, QRect(0, 0, width(), V(50)), 1, QString());
+    place(instruction_, QRect(0, V(50), width(), V(180)), 2, QString());
+    place(picture_, stimulusRect(), 2);
+    place(correct_, correctRect(), 2, QString());
+    place(incorrect_, incorrectRect(), 2, QString());
+    static_cast<PictureButton*>(correct_)->setPicture(
+        &pictures_.get(model_.correctCaption(), correctRect().size(), PictureMode::Stretch));
+    static_cast<PictureButton*>(incorrect_)->setPicture(
+        &pictures_.get(model_.incorrectCaption(), incorrectRect().size(), PictureMode::Stretch));
+    place(previous_, QRect(H(10), V(440), H(140), V(30)), 2, fromWin1252(model_.previousCaption()));
+    place(next_, QRect(H(490), V(440), H(140), V(30)), 2, fromWin1252(model_.nextCaption()));
+    refresh();
+}
+
 void PairedAssociatesDialog::layoutControls() {
+    if (model_.pictureEdition()) {
+        layoutPictures();
+        return;
+    }
     const int row1 = V(230), row2 = V(230) + V(45), row3 = V(230) + V(45) + V(45);
     const int buttons = row3 + V(55);
     place(title_, QRect(0, 0, width(), V(50)), 1, fromWin1252(model_.title()));
@@ -86,6 +146,8 @@ void PairedAssociatesDialog::showEvent(QShowEvent* event) {
 }
 
 void PairedAssociatesDialog::refresh() {
+    if (picture_)
+        picture_->setPicture(&pictures_.get(model_.stimulus(), stimulusRect().size(), PictureMode::Fit));
     stimulus_->setText(fromWin1252(model_.stimulus()));
     expected_->setText(fromWin1252(model_.expected()));
     const QString answer = fromWin1252(model_.answerText());
@@ -122,7 +184,9 @@ void PairedAssociatesDialog::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat() && text.size() == 1 && event->key() != Qt::Key_Escape) {
         const char letter = text.at(0).toLatin1();
         if (letter == 'c' || letter == 'C' || letter == 'i' || letter == 'I') {
-            const auto result = model_.key(letter, focusWidget() == answer_);
+            // The picture edition has no answer box to type into.
+            const auto result =
+                model_.key(letter, !model_.pictureEdition() && focusWidget() == answer_);
             if (result.handled) {
                 act(result.step);
                 return;

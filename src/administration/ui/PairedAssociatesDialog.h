@@ -1,12 +1,14 @@
-// The examiner's full-screen dialog of the paired associates section
-// (verbal edition): stimulus, expected answer and the recorded answer, with
-// Correct / Incorrect (also the keys C and I outside the answer box),
-// Previous and Next (the default button).
+// The examiner's full-screen dialog of the paired associates section:
+// stimulus, expected answer and the recorded answer, with Correct /
+// Incorrect (also the keys C and I outside the answer box), Previous and
+// Next (the default button). In the picture edition the stimulus is a
+// picture, Correct and Incorrect are pictures, and the rest is hidden.
 #pragma once
 
 #include <QPointer>
 
 #include "administration/PairedAssociatesModel.h"
+#include "administration/ui/Pictures.h"
 #include "administration/ui/TestScreenDialog.h"
 
 class QLineEdit;
@@ -14,13 +16,18 @@ class QPushButton;
 
 namespace torv::ui {
 
+class PictureArea;
+
 class PairedAssociatesDialog : public TestScreenDialog {
     Q_OBJECT
 public:
     PairedAssociatesDialog(const ScreenEnvironment& env, PairedAssociatesModel& model,
                            std::string passwordPrompt, QWidget* parent);
 
+    PictureArea* stimulusPicture() const { return picture_; }
+
 protected:
+    void prepare() override;
     void layoutControls() override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -29,6 +36,10 @@ private:
     void act(PaStep step);
     void refresh();
     void answerEdited(const QString& text);
+    void layoutPictures();
+    QRect stimulusRect() const;
+    QRect correctRect() const;
+    QRect incorrectRect() const;
 
     PairedAssociatesModel& model_;
     QLabel* title_;
@@ -43,6 +54,8 @@ private:
     QPushButton* incorrect_;
     QPushButton* previous_;
     QPushButton* next_;
+    PictureArea* picture_ = nullptr;
+    PictureSet pictures_;
     QPointer<QWidget> focusBeforeIncorrect_;
     bool focusSet_ = false;
 };

@@ -9,7 +9,7 @@
 #include "administration/PictureGeometry.h"
 #include "administration/VersionCatalog.h"
 #include "administration/ui/ScreenPasswordDialog.h"
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/Numbers.h"
 
 namespace torv::ui {
@@ -22,8 +22,10 @@ namespace {
 
 PixelRect rectFor(PictureMode mode, QSize box, PixelSize natural) {
     switch (mode) {
-        case PictureMode::Fit: return fitRect(box.width(), box.height(), natural);
-        case PictureMode::Stretch: return stretchRect(box.width(), box.height());
+        case PictureMode::Fit:
+            return fitRect(box.width(), box.height(), natural);
+        case PictureMode::Stretch:
+            return stretchRect(box.width(), box.height());
         case PictureMode::Presentation:
             return presentationRect(box.width(), box.height(), natural);
     }

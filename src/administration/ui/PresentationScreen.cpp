@@ -1,41 +1,30 @@
 #include "administration/ui/PresentationScreen.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
+#include "administration/ScreenGrid.h"
 #include "administration/ui/FrameOut.h"
+#include "administration/ui/StepClock.h"
 
 namespace torv::ui {
 
 namespace {
 
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+qint64 nowNs() { return steadyNowNs(); }
 
 double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
-constexpr qint64 kArmEarlyNs = 2'000'000;
-constexpr qint64 kSpinNs = 500'000;
 constexpr int kFirstFrameGuardMs = 5000;
-// A half-screen picture takes a few milliseconds to draw: the step is drawn
-// this much ahead of its due time at first, then by its measured drawing time.
+// A half-screen picture takes a few milliseconds to draw, far more than a
+// study step's words: the step is drawn this much ahead of its due time at
+// first, then by its measured drawing time, never more than kMaxLeadNs.
 constexpr qint64 kFirstLeadNs = 3'000'000;
 constexpr qint64 kMaxLeadNs = 20'000'000;
 
-void waitUntil(qint64 ns) {
-    for (;;) {
-        const qint64 left = ns - nowNs();
-        if (left <= 0) return;
-        if (left > kSpinNs) std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinNs));
-    }
-}
+void waitUntil(qint64 ns) { waitUntilNs(ns); }
 
 }  // namespace
 
@@ -124,6 +113,13 @@ void PresentationScreen::done(int r) {
     TestScreenDialog::done(r);
 }
 
+qint64 PresentationScreen::leadNs() const {
+    if (drawNs_.empty()) return kFirstLeadNs;
+    std::vector<qint64> sorted = drawNs_;
+    std::sort(sorted.begin(), sorted.end());
+    return std::min(sorted[sorted.size() / 2], kMaxLeadNs);
+}
+
 void PresentationScreen::restartSchedule() {
     baseNs_ = nowNs();
     ticksSinceBase_ = 0;
@@ -131,9 +127,9 @@ void PresentationScreen::restartSchedule() {
 }
 
 void PresentationScreen::armNext() {
-    dueNs_ = baseNs_ + static_cast<qint64>(ticksSinceBase_ + 1) * model_.displayMs() * 1'000'000LL;
-    const qint64 lead = leadNs_ > 0 ? leadNs_ : kFirstLeadNs;
-    const qint64 leftNs = dueNs_ - lead - kArmEarlyNs - nowNs();
+    // The study screen's schedule: step k due at base + k * displayMs.
+    dueNs_ = studyStepDueNs(baseNs_, ticksSinceBase_ + 1, model_.displayMs());
+    const qint64 leftNs = dueNs_ - leadNs() - kArmEarlyNs - nowNs();
     timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
 }
 
@@ -147,7 +143,7 @@ void PresentationScreen::tick() {
         return;
     }
     const QRect before = pictureRect();
-    waitUntil(dueNs_ - (leadNs_ > 0 ? leadNs_ : kFirstLeadNs));
+    waitUntil(dueNs_ - leadNs());
     const qint64 startNs = nowNs();
     ++ticksSinceBase_;
     model_.tick();
@@ -155,7 +151,8 @@ void PresentationScreen::tick() {
     repaint(QRegion(before) + QRegion(pictureRect()));
     waitForFrameOut(this);
     const qint64 shownNs = nowNs();
-    leadNs_ = std::min(shownNs - startNs, kMaxLeadNs);
+    drawNs_.push_back(shownNs - startNs);
+    if (drawNs_.size() > 7) drawNs_.erase(drawNs_.begin());
     emit stepShown(model_.currentStep(), toMs(shownNs));
     armNext();
 }

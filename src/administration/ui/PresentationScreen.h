@@ -52,7 +52,10 @@ private:
     QTimer firstFrameGuard_;
     qint64 baseNs_ = 0;
     qint64 dueNs_ = 0;
-    qint64 leadNs_ = 0;
+    // The last few drawing times of a step; a step is drawn ahead of its due
+    // time by their median, so one slow step does not draw the next too early.
+    std::vector<qint64> drawNs_;
+    qint64 leadNs() const;
     int ticksSinceBase_ = 0;
     bool started_ = false;
     bool awaitingFirstFrame_ = false;

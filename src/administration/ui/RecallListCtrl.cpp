@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "administration/ui/Pictures.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
@@ -14,6 +15,7 @@ namespace torv::ui {
 namespace {
 
 constexpr int kCountRole = Qt::UserRole + 1;
+constexpr int kPictureRole = Qt::UserRole + 2;
 
 class RecallRowDelegate : public QStyledItemDelegate {
 public:
@@ -27,6 +29,23 @@ public:
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         // The list shows its selection in full colour even without the focus.
         if (highlighted) option->state |= QStyle::State_Active;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 0 || !index.data(kPictureRole).toBool() || !list_->pictureSource()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // Highlight and focus as on a text row, the picture in place of the text.
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        list_->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, list_);
+        const QRect label = option.rect.adjusted(RecallListCtrl::kLabelMargin, 0,
+                                                 -RecallListCtrl::kLabelMargin, 0);
+        const std::string name = toWin1252(index.data(Qt::DisplayRole).toString());
+        if (const LoadedPicture* p = list_->pictureSource()(name, list_->pictureBox()); p && p->ok())
+            painter->drawImage(label.topLeft(), p->image);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -66,6 +85,10 @@ int RecallListCtrl::rowHeight() const {
     return fm.height() + fm.leading();
 }
 
+QSize RecallListCtrl::pictureBox() const {
+    return QSize(std::max(1, columnWidth(0) - 2 * kLabelMargin), std::max(1, rowHeight()));
+}
+
 void RecallListCtrl::changeEvent(QEvent* event) {
     // A new font gives the rows a new height.
     if (event->type() == QEvent::FontChange) doItemsLayout();
@@ -91,6 +114,7 @@ void RecallListCtrl::showRows(const std::vector<RecallRow>& rows, int selected) 
         if (item->text(0) != word) item->setText(0, word);
         if (item->text(1) != count) item->setText(1, count);
         for (int c = 0; c < 2; ++c) item->setData(c, kCountRole, rows[i].count);
+        item->setData(0, kPictureRole, rows[i].picture);
     }
     QTreeWidgetItem* target = selected >= 0 ? topLevelItem(selected) : nullptr;
     if (target) {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 #include "administration/FreeRecallModel.h"
 
 namespace torv::ui {
+
+struct LoadedPicture;
 
 class RecallListCtrl : public QTreeWidget {
     Q_OBJECT
@@ -22,6 +25,14 @@ public:
     void scrollToRow(int row);
     // The height of a row: the font's height plus its external leading.
     int rowHeight() const;
+
+    // Picture rows: the picture named by the row's text, fitted to the word
+    // column's label area (pictureBox()) and drawn from its top-left corner.
+    using PictureSource = std::function<const LoadedPicture*(const std::string& name, QSize box)>;
+    void setPictureSource(PictureSource source) { pictureSource_ = std::move(source); }
+    const PictureSource& pictureSource() const { return pictureSource_; }
+    QSize pictureBox() const;
+    static constexpr int kLabelMargin = 2;
 
 signals:
     void rowSelected(RecallList list, int row);
@@ -37,6 +48,7 @@ private:
     void pointerInput(QMouseEvent* event, bool doubleClick);
 
     RecallList which_;
+    PictureSource pictureSource_;
     bool filling_ = false;
     quint64 lastPressTime_ = 0;
 };

@@ -8,26 +8,17 @@
 #include <thread>
 
 #include "administration/ScreenGrid.h"
+#include "administration/ui/StepClock.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
+qint64 nowNs() { return steadyNowNs(); }
 
 double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
-// The step timer is armed this much before a step is due and the rest is
-// waited out here: a timer event comes up to a millisecond or two late, a
-// short sleep a few tens of microseconds.
-constexpr qint64 kArmEarlyNs = 2'000'000;
-// The last stretch is spun rather than slept, for the sleep's own slack.
-constexpr qint64 kSpinNs = 500'000;
 constexpr int kFirstFrameGuardMs = 5000;
 // A step is drawn this much before it is due: the median of the last few
 // drawing times of steps of its kind (moving both words or only the second),
@@ -147,14 +138,7 @@ void StudyScreen::armNext() {
     timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
 }
 
-void StudyScreen::waitUntil(qint64 ns) {
-    for (;;) {
-        const qint64 left = ns - nowNs();
-        if (left <= 0) return;
-        // A yield could hand the core to another thread for a whole slice.
-        if (left > kSpinNs) std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinNs));
-    }
-}
+void StudyScreen::waitUntil(qint64 ns) { waitUntilNs(ns); }
 
 qint64 StudyScreen::DrawLead::predictNs() const {
     if (count == 0) return kFirstLeadNs;
