@@ -8,6 +8,7 @@
 
 #include "admin/AdminRun.h"
 #include "administration/Administration.h"
+#include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"
@@ -43,7 +44,8 @@ struct ReportWorld {
         env = Env{dir.folder(), &ui, nullptr, &clock, &locale};
         VersionCatalog catalog(dir.folder(), nullptr);
         REDURAri doc(env, &catalog);
-        doc.setAdministration(&catalog, &screens, nullptr, nullptr);
+        SectionAdministrator administrator(SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
+        doc.setAdministrator(&administrator);
         doc.setCurrentPatient(0);
         OralEntry english;
         english.date = 44258.4;

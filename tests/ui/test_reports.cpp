@@ -15,7 +15,7 @@
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
-#include "app/ui/PasswordDialog.h"
+#include "platform/ui/PasswordDialog.h"
 #include "app/ui/TorvApplication.h"
 #include "groups/GroupSet.h"
 #include "printing/ui/ReportPrinting.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
+#include "platform/ui/QtText.h"
 #include "groups/ui/GroupTreeWidget.h"
 
 namespace torv::ui {
