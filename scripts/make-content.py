@@ -37,9 +37,9 @@ def write_text(name, lines):
 
 VERSIONS = [
     # id, name, list file, names file, group file
-    (1, "English Version A", "EnglishA.lst", "EnglishNames.mnf", "EnglishGroups.grp"),
-    (2, "Deutsch Version A", "DeutschA.lst", "DeutschNames.mnf", "DeutschGroups.grp"),
-    (3, "Visual Version A", "VisualA.lst", "VisualNames.mnf", "VisualGroups.grp"),
+    (1, "English A", "EnglishA.lst", "EnglishNames.mnf", "EnglishGroups.grp"),
+    (2, "Deutsch A", "DeutschA.lst", "DeutschNames.mnf", "DeutschGroups.grp"),
+    (3, "Visual A", "VisualA.lst", "VisualNames.mnf", "VisualGroups.grp"),
 ]
 
 # ---- word lists -------------------------------------------------------------

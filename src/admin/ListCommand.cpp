@@ -1,5 +1,6 @@
 // list: the patients of the data folder, one per line, tab-separated: number,
 // full name, "deleted" or "-", number of tests.
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "admin/ConsolePorts.h"
 #include "admin/TerminalText.h"
 #include "platform/DataFiles.h"
+#include "records/PatientListing.h"
 #include "records/REDURAri.h"
 
 namespace torv::admin {
@@ -37,12 +39,24 @@ int listPatients(const Arguments& args) {
     REDURAri document(Env{folder, &ui, &settings, &clock, &locale});
     if (document.fatal()) return kExitRefused;
 
-    for (PatientRecord& patient : document.patients()) {
-        const std::string name = cp1252ToTerminal(patient.FullName());
-        std::printf("%d\t%s\t%s\t%d\n", patient.patientId, name.c_str(),
-                    patient.deleted != 0 ? "deleted" : "-", patient.TestCount());
+    // One write of the whole listing: a hundred thousand formatted lines cost
+    // more than reading the files.
+    std::string out;
+    char number[16];
+    auto append = [&](long value) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, end);
+    };
+    for (const ListedPatient& patient : listPatients(document)) {
+        append(patient.patientId);
+        out += '\t';
+        out += cp1252ToTerminal(patient.fullName);
+        out += patient.deleted ? "\tdeleted\t" : "\t-\t";
+        append(patient.tests);
+        out += '\n';
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    return std::fflush(stdout) == 0 && written ? kExitOk : kExitRefused;
 }
 
 }  // namespace torv::admin

@@ -231,14 +231,6 @@ bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& 
     return detail::publish(temp, target, true);
 }
 
-double getF64(const unsigned char* p) {
-    std::uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = (u << 8) | p[i];
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
-
 void putF64(unsigned char* p, double v) {
     std::uint64_t u;
     std::memcpy(&u, &v, sizeof u);

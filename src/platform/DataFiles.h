@@ -3,7 +3,9 @@
 // replacement through a temporary file.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +63,16 @@ inline void putI32(unsigned char* p, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
     p[0] = u & 0xFF; p[1] = (u >> 8) & 0xFF; p[2] = (u >> 16) & 0xFF; p[3] = (u >> 24) & 0xFF;
 }
-double getF64(const unsigned char* p);
+// Inline: a patient record holds seven of them, read for every patient on each load.
+inline double getF64(const unsigned char* p) {
+    std::uint64_t u = 0;
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(&u, p, sizeof u);
+    else
+        for (int i = 7; i >= 0; --i) u = (u << 8) | p[i];
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 void putF64(unsigned char* p, double v);
 
 }  // namespace torv

@@ -92,6 +92,9 @@ std::optional<std::string> utf8To1252(std::string_view utf8) {
 }
 
 std::string cp1252ToUtf8(std::string_view text) {
+    // Names are nearly always plain ASCII, which reads the same in both.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(c)));

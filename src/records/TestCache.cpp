@@ -23,6 +23,7 @@ TestRecord TestCache::slot(std::uint32_t index) const {
 }
 
 void TestCache::refresh() {
+    ++refreshes_;
     const auto now = fileStamp(path());
     if (now && stamp_ && *now == *stamp_) return;
     // A data folder without a tests file has no tests yet: that is no error
@@ -48,14 +49,21 @@ void TestCache::clear() {
     added_.clear();
 }
 
+namespace {
+
+// A slot whose bytes are all zero was never written.
+inline bool written(const unsigned char* p) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return (a | b | p[16]) != 0;
+}
+
+}  // namespace
+
 bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
     const unsigned char* p = data + 4 + slot * static_cast<std::int64_t>(TestRecord::kSize);
-    const std::int32_t patientId = getI32(p);
-    const std::int32_t versionId = getI32(p + 13);
-    std::uint64_t date;
-    std::memcpy(&date, p + 4, 8);
-    return ((patientId | versionId | p[12]) != 0 || date != 0) &&  // else never written
-           (!versions_ || versions_->resolves(versionId));
+    return written(p) && (!versions_ || versions_->resolves(getI32(p + 13)));
 }
 
 bool TestCache::reread() {
@@ -82,8 +90,6 @@ bool TestCache::reread() {
     // Another copy usually added a test or saved one in place: patch the index
     // for the slots that differ instead of regrouping every test.
     if (!byPatient_.empty() && patch(spareBuffer_, oldSlots)) return true;
-    valid_.resize(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) valid_[static_cast<std::size_t>(i)] = valid(buffer_.data(), i);
     rebuild();
     return true;
 }
@@ -158,13 +164,23 @@ void TestCache::rebuild() {
     const std::int64_t count = slots_;
     constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
     const unsigned char* base = buffer_.data() + 4;
-    // Ids are handed out in sequence: a counting sort over 0 .. limit, else the sparse way.
+    // Ids are handed out in sequence: a counting sort over 0 .. limit, else the
+    // sparse way. One pass decides each slot's validity and counts its patient;
+    // the loops work on local pointers, which the stores cannot alias.
     const std::int64_t limit = 4 * count + 1024;
+    valid_.resize(static_cast<std::size_t>(count));
+    unsigned char* valid = valid_.data();
     std::fill(counts_.begin(), counts_.end(), 0);
+    std::uint32_t* counts = counts_.data();
+    std::size_t countsSize = counts_.size();
     bool dense = true;
     std::int64_t kept = 0, hi = -1;
+    const VersionLookup* versions = versions_;
     for (std::int64_t i = 0; i < count; ++i) {
-        if (!valid_[static_cast<std::size_t>(i)]) continue;
+        const unsigned char* p = base + i * kSize;
+        const unsigned char v = written(p) && (!versions || versions->resolves(getI32(p + 13))) ? 1 : 0;
+        valid[i] = v;
+        if (!v) continue;
         ++kept;
         if (!dense) continue;
         const std::int32_t patientId = getI32(base + i * kSize);
@@ -172,9 +188,12 @@ void TestCache::rebuild() {
             dense = false;
             continue;
         }
-        if (static_cast<std::size_t>(patientId) + 1 >= counts_.size())
-            counts_.resize(std::max<std::size_t>(2 * counts_.size(), static_cast<std::size_t>(patientId) + 2), 0);
-        ++counts_[static_cast<std::size_t>(patientId) + 1];
+        if (static_cast<std::size_t>(patientId) + 1 >= countsSize) {
+            counts_.resize(std::max<std::size_t>(2 * countsSize, static_cast<std::size_t>(patientId) + 2), 0);
+            counts = counts_.data();
+            countsSize = counts_.size();
+        }
+        ++counts[patientId + 1];
         hi = std::max<std::int64_t>(hi, patientId);
     }
     validCount_ = static_cast<std::size_t>(kept);
@@ -197,9 +216,9 @@ void TestCache::rebuild() {
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     // counts_ becomes the write position of each patient.
     std::copy(start_.begin(), start_.end() - 1, counts_.begin());
+    std::uint32_t* out = byPatient_.data();
     for (std::int64_t i = 0; i < count; ++i)
-        if (valid_[static_cast<std::size_t>(i)])
-            byPatient_[counts_[static_cast<std::size_t>(getI32(base + i * kSize))]++] = static_cast<std::uint32_t>(i);
+        if (valid[i]) out[counts[getI32(base + i * kSize)]++] = static_cast<std::uint32_t>(i);
 }
 
 // Negative or widely spread ids: sort (key, slot) pairs, the slot keeping file order.
@@ -228,21 +247,30 @@ void TestCache::groupSparse(std::int64_t slots) {
     maxId_ = hi;
 }
 
+std::pair<const std::uint32_t*, const std::uint32_t*> TestCache::runOf(std::int32_t patientId) const {
+    if (patientId < minId_ || patientId > maxId_) return {nullptr, nullptr};
+    const auto key = static_cast<std::size_t>(static_cast<std::int64_t>(patientId) - minId_);
+    if (!start_.empty()) return {byPatient_.data() + start_[key], byPatient_.data() + start_[key + 1]};
+    const auto range = std::equal_range(keys_.begin(), keys_.end(), static_cast<std::uint32_t>(key));
+    return {byPatient_.data() + (range.first - keys_.begin()), byPatient_.data() + (range.second - keys_.begin())};
+}
+
+std::size_t TestCache::countOf(std::int32_t patientId) const {
+    const auto [first, last] = runOf(patientId);
+    std::size_t n = first ? static_cast<std::size_t>(last - first) : 0;
+    for (const TestRecord& t : added_) {
+        if (t.patientId != patientId) continue;
+        const bool known = first && std::any_of(first, last, [&](std::uint32_t slot) {
+                               return static_cast<std::int32_t>(slot) == t.testId;
+                           });
+        if (!known) ++n;
+    }
+    return n;
+}
+
 std::vector<TestRecord> TestCache::testsOf(std::int32_t patientId) const {
     std::vector<TestRecord> out;
-    const std::uint32_t* first = nullptr;
-    const std::uint32_t* last = nullptr;
-    if (patientId >= minId_ && patientId <= maxId_) {
-        const auto key = static_cast<std::size_t>(static_cast<std::int64_t>(patientId) - minId_);
-        if (!start_.empty()) {
-            first = byPatient_.data() + start_[key];
-            last = byPatient_.data() + start_[key + 1];
-        } else {
-            const auto range = std::equal_range(keys_.begin(), keys_.end(), static_cast<std::uint32_t>(key));
-            first = byPatient_.data() + (range.first - keys_.begin());
-            last = byPatient_.data() + (range.second - keys_.begin());
-        }
-    }
+    const auto [first, last] = runOf(patientId);
     if (first) {
         out.reserve(static_cast<std::size_t>(last - first));
         for (const std::uint32_t* i = first; i != last; ++i) out.push_back(slot(*i));

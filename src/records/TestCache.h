@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DataFiles.h"
@@ -25,6 +26,10 @@ public:
     void refresh();
     // Copies of one patient's tests in testId order.
     std::vector<TestRecord> testsOf(std::int32_t patientId) const;
+    // How many tests testsOf() gives, without copying them.
+    std::size_t countOf(std::int32_t patientId) const;
+    // Times refresh() looked at the file (a listing of every patient looks once).
+    std::uint64_t refreshes() const { return refreshes_; }
     // A test just added: visible at once, reread with the file next time.
     void add(const TestRecord& test);
 
@@ -69,6 +74,9 @@ private:
     std::vector<unsigned char> valid_;  // per slot of buffer_
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
+    std::uint64_t refreshes_ = 0;
+    // The run of byPatient_ that holds a patient's cached slots.
+    std::pair<const std::uint32_t*, const std::uint32_t*> runOf(std::int32_t patientId) const;
 };
 
 }  // namespace torv

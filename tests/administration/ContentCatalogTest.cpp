@@ -122,7 +122,7 @@ TEST(ContentCatalog, CatalogueLinesFollowTheReadingRules) {
 
 TEST(ContentCatalog, OnlyVisualWithCapitalVMarksAPictureVersion) {
     const std::pair<const char*, bool> cases[] = {
-        {"Visual Version A", true}, {"NonVisual", true}, {"visual version", false},
+        {"Visual A", true}, {"NonVisual", true}, {"visual version", false},
         {"VISUAL", false},          {"English", false},
     };
     for (const auto& [name, picture] : cases)

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "administration/VersionCatalog.h"
 #include "app/TestTreeLines.h"
 #include "records/VersionLookup.h"
 #include "support/FakePorts.h"
@@ -59,6 +60,25 @@ TEST(TestTreeLines, UnreadableTestsSayTheLanguageFileFailed) {
         EXPECT_EQ(lines.text, c.text) << c.name;
         EXPECT_EQ(lines.children, std::vector<std::string>{"Failed to read lanuage file."}) << c.name;
     }
+}
+
+// The demonstration versions' names read well before the line's " Version.".
+TEST(TestTreeLines, DemonstrationVersionsReadAsNameAndVersion) {
+    const VersionCatalog catalog(std::string(TORV_DEMO_CONTENT_DIR) + "/", nullptr);
+    testing::EnglishLocale locale;
+    const std::pair<int, const char*> cases[] = {
+        {1, "TORV Administered 3/9/2024 14:05, English A Version."},
+        {2, "TORV Administered 3/9/2024 14:05, Deutsch A Version."},
+        {3, "TORV Administered 3/9/2024 14:05, Visual A Version."},
+    };
+    for (const auto& [id, text] : cases) {
+        TestRecord t = test(id, true);
+        t.sectionsCompleted = 0;
+        const TestTreeLines lines = testTreeLines(t, catalog, locale);
+        EXPECT_EQ(lines.text, text) << id;
+        EXPECT_TRUE(lines.children.empty()) << id;  // the content was found
+    }
+    EXPECT_TRUE(catalog.isPictureVersion(3));  // the name rule still finds "Visual"
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/LockedFile.h"
 #include "records/DatabaseUpgrade.h"
+#include "records/PatientListing.h"
 #include "records/REDURAri.h"
 #include "platform/ChildProcess.h"
 #include "records/Vocabulary.h"
@@ -413,6 +414,37 @@ TEST(Database, AnotherCopysChangesAreSeen) {
     std::set<std::int32_t> ids;
     for (const auto& p : first.patients()) ids.insert(p.patientId);
     EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST(PatientListing, EveryPatientsTestsAreCountedAfterOneRefresh) {
+    World w;
+    w.dir.write("TORV-pat.dat",
+                patientFile(3, 3, 3, patientRecord(0, "Ash") + patientRecord(1, "Birch") + patientRecord(2, "Cedar")));
+    w.dir.write("TORV-pat.an", Bytes().i32(3));
+    Bytes tests;
+    tests.i32(5).raw(testRecord(2, 10, 0x85, 1)).raw(testRecord(0, 11, 0x85, 1)).raw(testRecord(2, 12, 0x85, 1));
+    tests.zeros(17);  // drawn, never written
+    w.dir.write("TORV-tst.dat", tests);
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    doc.testCache().refresh();
+    TestRecord added;  // this copy's new test, not yet reread from the file
+    added.patientId = 1;
+    added.testId = 4;
+    doc.testCache().add(added);
+
+    const std::uint64_t before = doc.testCache().refreshes();
+    const std::vector<ListedPatient> listed = listPatients(doc);
+    EXPECT_EQ(doc.testCache().refreshes() - before, 1u);
+    ASSERT_EQ(listed.size(), 3u);
+    const int counts[] = {1, 1, 2};
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].patientId, static_cast<std::int32_t>(i));
+        EXPECT_EQ(listed[i].tests, counts[i]) << i;
+        EXPECT_EQ(listed[i].tests, doc.patients()[i].TestCount()) << i;  // as each patient counts them
+        EXPECT_FALSE(listed[i].deleted);
+    }
+    EXPECT_EQ(listed[2].fullName, doc.patients()[2].FullName());
 }
 
 TEST(Database, NoNumberMeansNoPatient) {

@@ -421,6 +421,7 @@ TEST(TestCache, ChangedFileGroupsLikeAFreshRead) {
         for (int id = -1; id <= 8; ++id) {
             const auto got = cache.testsOf(id), want = fresh.testsOf(id);
             EXPECT_EQ(ids(got), ids(want)) << "patient " << id;
+            EXPECT_EQ(cache.countOf(id), want.size()) << "patient " << id;
             for (std::size_t k = 0; k < std::min(got.size(), want.size()); ++k)
                 EXPECT_EQ(got[k].sectionsCompleted, want[k].sectionsCompleted);
         }

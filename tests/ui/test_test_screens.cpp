@@ -50,6 +50,12 @@ private:
     std::function<void(const QRegion&)> onPaint_;
 };
 
+// The style may shade a fill by a step or two.
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+           std::abs(a.blue() - b.blue()) <= 4;
+}
+
 void leftRelease(QWidget* w) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 10));
 }
@@ -279,6 +285,79 @@ private Q_SLOTS:
         });
         QCOMPARE(screens.effortQuestion(model), ScreenResult::Ok);
         QCOMPARE(model.answer(), 2);
+    }
+
+    // The instruction title of the demonstration content (bold, 32/480 of the
+    // screen): between the letters and the underline one row at least is clear.
+    void anUnderlinedTitleLeavesAGapBelowItsLetters() {
+        torv::WordList list = list_;
+        list.fonts[1] = {"Liberation Sans", 700, 32};
+        list.texts[1] = "Freier Abruf";
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list);
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            auto* title = child<QLabel>(screen, "title");
+            QVERIFY(title->font().underline());
+            const QImage shot = screen->grab(title->geometry()).toImage();
+            // Per row: how many pixels are dark, and the columns the text spans.
+            std::vector<int> dark(static_cast<std::size_t>(shot.height()));
+            int left = shot.width(), right = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 128) {
+                        ++dark[static_cast<std::size_t>(y)];
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY(right > left);
+            int line = -1;  // the underline's top row: dark nearly across the text
+            for (int y = 0; y < shot.height() && line < 0; ++y)
+                if (dark[static_cast<std::size_t>(y)] >= (right - left + 1) * 9 / 10) line = y;
+            QVERIFY(line > 0);
+            int lettersEnd = line - 1;
+            while (lettersEnd >= 0 && dark[static_cast<std::size_t>(lettersEnd)] == 0) --lettersEnd;
+            QVERIFY(lettersEnd > 0);             // letters above the line
+            QVERIFY2(line - lettersEnd - 1 >= 1,  // and clear rows between them
+                     qPrintable(QStringLiteral("letters end at row %1, line starts at %2")
+                                    .arg(lettersEnd).arg(line)));
+            pressKey(screen, Qt::Key_Return);
+        });
+        QCOMPARE(screens.instructionScreen("Body"), ScreenResult::Ok);
+    }
+
+    // Both target lists keep their selection; the one with the keyboard shows
+    // it in the selection colour, the other in the inactive colour.
+    void onlyTheListWithTheKeyboardShowsItsSelectionInFullColour() {
+        QtScreens screens(folder_, &ui_, &clock_, [] { return nullptr; });
+        screens.beginSection(list_);
+        torv::FreeRecallModel model(list_);
+        model.select(torv::RecallList::FirstMembers, 0);
+        model.select(torv::RecallList::SecondMembers, 1);
+        driveNextScreen(screens, [&](QWidget* screen) {
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            auto* first = child<torv::ui::RecallListCtrl>(screen, "firstMembers");
+            auto* second = child<torv::ui::RecallListCtrl>(screen, "secondMembers");
+            // A point of the selected row right of its short word.
+            auto rowColour = [](torv::ui::RecallListCtrl* list, int row) {
+                const QRect r = list->visualItemRect(list->topLevelItem(row));
+                const QPoint at(list->columnWidth(0) - 4, r.center().y());
+                return list->viewport()->grab().toImage().pixelColor(at);
+            };
+            for (torv::ui::RecallListCtrl* focused : {second, first}) {
+                focused->setFocus();
+                QCoreApplication::processEvents();
+                torv::ui::RecallListCtrl* other = focused == first ? second : first;
+                const int focusedRow = focused == first ? 0 : 1, otherRow = focused == first ? 1 : 0;
+                const QColor active = focused->palette().color(QPalette::Active, QPalette::Highlight);
+                const QColor inactive = other->palette().color(QPalette::Inactive, QPalette::Highlight);
+                QVERIFY(!near(inactive, active));
+                QVERIFY2(near(rowColour(focused, focusedRow), active), focused == first ? "first" : "second");
+                QVERIFY2(near(rowColour(other, otherRow), inactive), focused == first ? "second" : "first");
+            }
+            child<QPushButton>(screen, "done")->click();
+        });
+        QCOMPARE(screens.freeRecall(model), ScreenResult::Ok);
     }
 
     void waveFilesAreReadFromTheirChunks() {

@@ -2,8 +2,11 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <mutex>
 
 namespace torv::ui {
 
@@ -64,18 +67,71 @@ QImage makePicture() {
     return image;
 }
 
+QImage stretch(const QImage& picture, QSize size) {
+    // In the pixmap's own format, so the copy into it is a plain one.
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct Ahead {
+    QImage picture;
+    QImage stretched;
+};
+
+// Made on a thread of its own while the examiner is at the main window.
+std::future<Ahead>& ahead() {
+    static std::future<Ahead> future;
+    return future;
+}
+std::mutex& aheadMutex() {
+    static std::mutex m;
+    return m;
+}
+Ahead made;
+bool taken = false;  // made holds what the thread made
+// What the thread made, once it is taken (waiting for it if it still runs).
+const Ahead* madeAhead() {
+    const std::lock_guard<std::mutex> lock(aheadMutex());
+    if (!taken && ahead().valid()) {
+        made = ahead().get();
+        taken = true;
+    }
+    return taken ? &made : nullptr;
+}
+
 }  // namespace
 
+void prepareBackgroundAhead(QSize size) {
+    const std::lock_guard<std::mutex> lock(aheadMutex());
+    if (taken || ahead().valid() || size.isEmpty()) return;
+    ahead() = std::async(std::launch::async, [size] {
+        Ahead a;
+        a.picture = makePicture();
+        a.stretched = stretch(a.picture, size);
+        return a;
+    });
+}
+
+bool backgroundAheadReady() {
+    const std::lock_guard<std::mutex> lock(aheadMutex());
+    return taken || (ahead().valid() && ahead().wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
 const QImage& backgroundPicture() {
-    static const QImage picture = makePicture();
+    static const QImage picture = [] {
+        const Ahead* a = madeAhead();
+        return a ? a->picture : makePicture();
+    }();
     return picture;
 }
 
 const QPixmap& stretchedBackground(QSize size) {
     static QPixmap stretched;
-    if (stretched.size() != size && !size.isEmpty())
-        stretched = QPixmap::fromImage(
-            backgroundPicture().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (stretched.size() != size && !size.isEmpty()) {
+        const Ahead* a = madeAhead();
+        stretched = QPixmap::fromImage(a && a->stretched.size() == size ? a->stretched
+                                                                        : stretch(backgroundPicture(), size));
+    }
     return stretched;
 }
 

@@ -14,5 +14,11 @@ const QImage& backgroundPicture();
 // The picture stretched smoothly to `size`; made on the first request and
 // kept (a request for another size replaces the kept copy).
 const QPixmap& stretchedBackground(QSize size);
+// Starts making the picture and its stretch to `size` on a thread, so the
+// first test screen does not compute them under the patient's eyes (0.3 to
+// 0.5 s); the first use of either waits for the thread. Once per run.
+void prepareBackgroundAhead(QSize size);
+// True once that thread is done (and the stretch can be taken without a wait).
+bool backgroundAheadReady();
 
 }  // namespace torv::ui

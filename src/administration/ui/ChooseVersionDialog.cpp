@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
@@ -36,7 +37,7 @@ ChooseVersionDialog::ChooseVersionDialog(const VersionCatalog& catalog, QWidget*
     layout->addWidget(label);
     layout->addWidget(versions_);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
 }
 
 void ChooseVersionDialog::accept() {

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "administration/DummyNames.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
@@ -79,6 +80,7 @@ DummyNamesDialog::DummyNamesDialog(const VersionCatalog& catalog, Ui& ui, QWidge
         for (const auto& name : model_.versionNames()) versions_->addItem(fromWin1252(name));
     }
     showModel();
+    makeFixedDialog(this);
     newName_->setFocus();
 }
 

@@ -27,8 +27,12 @@ public:
         if (index.data(kCountRole).toInt() == 0 && !highlighted) option->font.setWeight(QFont::Bold);
         option->textElideMode = Qt::ElideRight;
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        // The list shows its selection in full colour even without the focus.
-        if (highlighted) option->state |= QStyle::State_Active;
+        // Both lists keep their selection; only the one with the keyboard
+        // shows it in full colour, the other in the inactive colour.
+        if (highlighted) {
+            if (list_->window()->focusWidget() == list_) option->state |= QStyle::State_Active;
+            else option->state &= ~QStyle::State_Active;
+        }
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -74,6 +78,11 @@ RecallListCtrl::RecallListCtrl(RecallList which, QWidget* parent) : QTreeWidget(
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setItemDelegate(new RecallRowDelegate(this));
+    // The style's palette gives an inactive selection the active colour.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Button));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    setPalette(p);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (filling_) return;
         emit rowSelected(which_, current ? indexOfTopLevelItem(current) : -1);

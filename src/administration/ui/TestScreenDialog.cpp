@@ -5,10 +5,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 #include "administration/ContentLists.h"
 #include "administration/ui/Background.h"
@@ -29,6 +32,49 @@ QFont makeFont(const QString& face, int size, int weight, bool underline, int sc
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
+
+// A label that draws an underline of its font itself: the paint engine puts
+// the line's middle where the font says its top is, so on large bold faces
+// the line runs into the letters. Here it has the font's thickness and its
+// top at the font's underline position, rounded down the screen to whole
+// pixels and kept one clear row below the letters.
+class ScreenLabel final : public QLabel {
+public:
+    explicit ScreenLabel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!font().underline() || wordWrap() || text().isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QFont plain = font();
+        plain.setUnderline(false);
+        const QFontMetricsF metrics(plain);
+        const QRectF area = contentsRect();
+        const qreal width = metrics.horizontalAdvance(text());
+        const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());
+        qreal x = area.left();
+        if (a & Qt::AlignRight) x = area.right() + 1 - width;
+        else if (a & Qt::AlignHCenter) x = area.left() + (area.width() - width) / 2;
+        qreal top = area.top();
+        if (a & Qt::AlignBottom) top = area.bottom() + 1 - metrics.height();
+        else if (a & Qt::AlignVCenter) top = area.top() + (area.height() - metrics.height()) / 2;
+        const qreal baseline = std::round(top + metrics.ascent());
+        QPainter painter(this);
+        painter.setFont(plain);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QPointF(x, baseline), text());
+        // Round letters reach a little below the baseline: one pixel row under
+        // them stays clear, and the line never rises above the font's position.
+        const qreal below = std::max<qreal>(0, metrics.tightBoundingRect(QStringLiteral("o")).bottom());
+        const qreal lineTop = std::max(std::ceil(baseline + std::max<qreal>(0, metrics.underlinePos())),
+                                       std::ceil(baseline + below) + 1);
+        const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
+        painter.fillRect(QRectF(std::round(x), lineTop, std::round(width), thickness),
+                         palette().color(QPalette::WindowText));
+    }
+};
 
 }  // namespace
 
@@ -86,12 +132,18 @@ void TestScreenDialog::place(QWidget* control, const QRect& rect, int fontIndex,
     else if (auto* button = qobject_cast<QAbstractButton*>(control); button && !text.isNull())
         button->setText(text);
     control->setFont(font(fontIndex));
+    // The platform's edits keep their text off the frame by a share of the
+    // font's width, so a large font does not sit on the border.
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const int pad = QFontMetrics(edit->font()).averageCharWidth() / 3;
+        edit->setTextMargins(pad, 0, pad, 0);
+    }
     control->setGeometry(rect);
     control->show();
 }
 
 QLabel* TestScreenDialog::makeLabel(Qt::Alignment alignment, bool wrap) {
-    auto* label = new QLabel(this);
+    auto* label = new ScreenLabel(this);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
     label->setTextFormat(Qt::PlainText);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/Artwork.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 
@@ -31,7 +32,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
 }
 
 }  // namespace torv::ui

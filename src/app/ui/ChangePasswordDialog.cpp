@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/PasswordRules.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 
@@ -35,7 +36,8 @@ ChangePasswordDialog::ChangePasswordDialog(std::string dataFolder, Ui& ui, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
+    keepMessageBoxesClear(this);
     old_->setFocus();
 }
 

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/PreferencesRules.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 
@@ -60,7 +62,9 @@ PreferencesDialog::PreferencesDialog(Settings& settings, std::string documentsFo
     layout->addWidget(folderLabel);
     layout->addWidget(backupFolder_);
     layout->addWidget(buttons);
-    setMinimumWidth(420);
+    // At least 420 wide with the style's margins; the layout fixes the size.
+    layout->addStrut(420 - 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+    makeFixedDialog(this);
 
     const PreferencesValues values = openPreferences(settings_, documentsFolder);
     (values.chartChoice == 0 ? solid_ : dashed_)->setChecked(true);

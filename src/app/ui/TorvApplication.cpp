@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
 
+#include "administration/ui/Background.h"
 #include "administration/ui/WorkstationLockdown.h"
 #include "administration/SectionAdministrator.h"
 #include "administration/VersionCatalog.h"
@@ -29,6 +31,11 @@
 static void initResources() { Q_INIT_RESOURCE(torv); }
 
 namespace torv::ui {
+
+namespace {
+// After the main window's first frames, so the thread does not compete with them.
+constexpr int kBackgroundDelayMs = 300;
+}  // namespace
 
 std::string userDocumentsFolder() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -134,6 +141,23 @@ std::optional<int> TorvApplication::startUp() {
     frame_->showMaximized();
     frame_->update();
     help_.initialise();
+    // The test screens' background takes a few hundred milliseconds to make:
+    // made on a thread once the main window is up, never on the first Begin.
+    // Once made, it is copied into a pixmap here while the examiner is idle.
+    QTimer::singleShot(kBackgroundDelayMs, frame_.get(), [this] {
+        QScreen* screen = frame_->screen();
+        if (!screen) return;
+        const QSize size = screen->geometry().size();
+        prepareBackgroundAhead(size);
+        auto* poll = new QTimer(frame_.get());
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, size] {
+            if (!backgroundAheadReady()) return;
+            stretchedBackground(size);
+            poll->deleteLater();
+        });
+        poll->start();
+    });
     return std::nullopt;
 }
 

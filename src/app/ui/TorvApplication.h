@@ -59,6 +59,7 @@ public:
     const HelpSystem& help() const { return help_; }
     REDURAri* document() const { return document_.get(); }
     CMainFrame* mainFrame() const { return frame_.get(); }
+    QtScreens* screens() const { return screens_.get(); }
     QtUi& ui() { return ui_; }
     QtSettings& settings() { return settings_; }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/PasswordRules.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace torv::ui {
 
@@ -30,7 +31,8 @@ PasswordDialog::PasswordDialog(const QString& prompt, std::string dataFolder, Ui
     layout->addWidget(promptLabel);
     layout->addWidget(password_);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
+    keepMessageBoxesClear(this);
     password_->setFocus();
 }
 

@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <cmath>
 
 #include "platform/SettingsNames.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 #include "platform/OleDate.h"
 
@@ -36,13 +38,35 @@ QMessageBox::Icon toQt(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box placed beside an owner that asks for it, once it knows its own size
+// and before it is mapped, so it never shows over the owner first.
+class ProgramMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!keepsMessageBoxesClear(owner) || !owner->isVisible()) return;
+        QScreen* where = owner->screen();
+        if (!where) return;
+        // The box gets the owner's frame from the window manager.
+        const QRect ownerFrame = owner->frameGeometry();
+        const QPoint topLeftFrame = owner->geometry().topLeft() - ownerFrame.topLeft();
+        const QSize frameExtra = ownerFrame.size() - owner->geometry().size();
+        const QRect frame = placeBeside(ownerFrame, size() + frameExtra, where->availableGeometry());
+        setGeometry(QRect(frame.topLeft() + topLeftFrame, size()));
+    }
+};
+
 }  // namespace
 
 Answer showMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
                       Icon icon, Buttons buttons, bool onTop) {
-    QMessageBox box(toQt(icon), fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton,
-                    parent);
-    if (onTop) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    ProgramMessageBox box(toQt(icon), fromWin1252(caption), fromWin1252(text), QMessageBox::NoButton,
+                          parent);
+    box.setWindowFlags(fixedDialogFlags(onTop));
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

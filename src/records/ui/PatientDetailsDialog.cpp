@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 #include "platform/Text1252.h"
 #include "records/Vocabulary.h"
@@ -165,6 +166,7 @@ PatientDetailsDialog::PatientDetailsDialog(PatientRecord& record, PatientDialogM
             &PatientDetailsDialog::onSubcategoryChanged);
 
     display(initialEntry(record, mode));
+    makeFixedDialog(this);
     firstName_->setFocus();
 }
 

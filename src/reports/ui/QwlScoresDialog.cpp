@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 #include "reports/QwlScoresRules.h"
 
@@ -50,7 +51,7 @@ QwlScoresDialog::QwlScoresDialog(SubtestScores& scores, int& qwlType, Ui& ui, QW
     layout->addWidget(instructions);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
     boxes_[0]->setFocus();
 }
 
