@@ -237,7 +237,7 @@ private slots:
         const QString pdf = QString::fromStdString(folder_ + "physician.pdf");
         QVERIFY(torv::ui::writeJobPdf(view()->physicianJob(), pdf));
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        for (const char* expected : {"Corvel's Ormivane", "PATIENT: Doe, Jane", "TEST VERSION: English Version A",
+        for (const char* expected : {"Corvel's Ormivane", "PATIENT: Doe, Jane", "TEST VERSION: English A",
                                      "TEST DATE: Mar 3, 2021", "Paired Associates", "Free Recall", "Good effort",
                                      "Normal range", "Poor memory", "Consider further", "investigation", "Page 1 of 1",
                                      "Corvel's TORV"})

@@ -341,7 +341,7 @@ private slots:
         QVERIFY2(inOrder(text,
                          {"Corvel's Ormivane",
                           "PATIENT: Doe, Jane",
-                          "TEST VERSION: Visual Version A",
+                          "TEST VERSION: Visual A",
                           "IR",
                           "DR",
                           "CNS",
