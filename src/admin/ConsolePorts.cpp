@@ -12,6 +12,7 @@ Answer ConsoleUi::message(const std::string& text, const std::string& caption, I
                           Buttons buttons) {
     report(caption.empty() ? text : caption + ": " + text);
     if (icon == Icon::Error) lastError_ = text;
+    if (icon == Icon::Error || icon == Icon::Warning) ++troubles_;
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::YesNo: return Answer::No;
@@ -61,24 +62,6 @@ std::string EnglishLocale::monthAbbrev(int month) {
     static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return month >= 1 && month <= 12 ? kNames[month - 1] : "";
-}
-
-std::string EnglishLocale::formatDate(double oleDate) {
-    const auto parts = OleDateTime(oleDate).parts();
-    if (!parts) return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d/%d", parts->month, parts->day, parts->year);
-    return text;
-}
-
-std::string EnglishLocale::formatDateTime(double oleDate) {
-    const auto parts = OleDateTime(oleDate).parts();
-    if (!parts) return "";
-    const int hour12 = parts->hour % 12 == 0 ? 12 : parts->hour % 12;
-    char text[48];
-    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", parts->month, parts->day,
-                  parts->year, hour12, parts->minute, parts->second, parts->hour < 12 ? "AM" : "PM");
-    return text;
 }
 
 }  // namespace torv::admin

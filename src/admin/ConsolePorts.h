@@ -18,9 +18,13 @@ public:
 
     // The last message shown with the error icon.
     const std::string& lastError() const { return lastError_; }
+    // Whether a warning or an error was shown (damage found, a file refused):
+    // the command then exits non-zero, so scripts can tell.
+    bool troubleShown() const { return troubles_ > 0; }
 
 private:
     std::string lastError_;
+    int troubles_ = 0;
 };
 
 // Settings held for the run only: the tool never changes a user's choices.
@@ -49,8 +53,8 @@ private:
 class EnglishLocale final : public Locale {
 public:
     std::string monthAbbrev(int month) override;
-    std::string formatDate(double oleDate) override;      // "8/18/1954"
-    std::string formatDateTime(double oleDate) override;  // "8/18/1954 2:05:09 PM"
+    std::string shortDatePattern() override { return "M/d/yyyy"; }                // "8/18/1954"
+    std::string shortDateTimePattern() override { return "M/d/yyyy h:mm:ss AP"; }  // "8/18/1954 2:05:09 PM"
 };
 
 }  // namespace torv::admin

@@ -13,6 +13,35 @@
 
 namespace torv::admin {
 
+namespace {
+
+// One line per patient whatever a name holds: control characters and the
+// backslash are written as escapes, so no name can forge a line or a column.
+std::string escapedName(const std::string& text1252) {
+    std::string out;
+    for (const char c : text1252) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", u);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 int listPatients(const Arguments& args) {
     if (!args.empty()) {
         std::fprintf(stderr, "torv-admin list takes no arguments.\n");
@@ -36,7 +65,7 @@ int listPatients(const Arguments& args) {
     MemorySettings settings;
     LocalClock clock;
     EnglishLocale locale;
-    REDURAri document(Env{folder, &ui, &settings, &clock, &locale});
+    REDURAri document(Env{folder, &ui, &settings, &clock, &locale}, nullptr, {}, true);
     if (document.fatal()) return kExitRefused;
 
     // One write of the whole listing: a hundred thousand formatted lines cost
@@ -50,13 +79,15 @@ int listPatients(const Arguments& args) {
     for (const ListedPatient& patient : listPatients(document)) {
         append(patient.patientId);
         out += '\t';
-        out += cp1252ToTerminal(patient.fullName);
+        out += cp1252ToTerminal(escapedName(patient.fullName));
         out += patient.deleted ? "\tdeleted\t" : "\t-\t";
         append(patient.tests);
         out += '\n';
     }
     const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    return std::fflush(stdout) == 0 && written ? kExitOk : kExitRefused;
+    if (std::fflush(stdout) != 0 || !written) return kExitRefused;
+    // Damage found on the way was reported: the list is not to be trusted whole.
+    return ui.troubleShown() ? kExitRefused : kExitOk;
 }
 
 }  // namespace torv::admin

@@ -150,10 +150,16 @@ std::string writeWithPlugin(const std::string& path, const std::string& password
 }
 
 // A fresh name beside the target, created with the mode the final file keeps.
-std::string makeTemporary(const std::string& target) {
+// `lockFd` stays open with a lock on it until the file is renamed or removed,
+// so that another run's clean-up leaves it alone.
+std::string makeTemporary(const std::string& target, int& lockFd) {
     std::string name = target + ".new-XXXXXX";
-    const int fd = mkstemp(name.data());
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return {};
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &lock);
     struct stat existing {};
     mode_t mode;
     if (stat(target.c_str(), &existing) == 0) {
@@ -164,7 +170,7 @@ std::string makeTemporary(const std::string& target) {
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
-    close(fd);
+    lockFd = fd;
     return name;
 }
 
@@ -180,8 +186,13 @@ bool flushToDisk(const std::string& path) {
 // file stays until the new one is complete. Empty on success, else a message.
 std::string storeWithPlugin(const std::string& folder, const std::string& password) {
     const std::string target = resolveCase(passwordFilePath(folder));
-    const std::string temp = makeTemporary(target);
+    int lockFd = -1;
+    const std::string temp = makeTemporary(target, lockFd);
     if (temp.empty()) return "Error opening password file.";
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{lockFd};
     if (temp.size() >= static_cast<std::size_t>(kPluginStringSize)) {
         unlink(temp.c_str());
         return "The path of the data folder is too long for the password library.";
@@ -218,6 +229,10 @@ int setPassword(const Arguments& args) {
     const std::string folder = dataFolder();
 
     if (PasswordFileExists(folder)) {
+        if (const std::string problem = PasswordFileProblem(folder); !problem.empty()) {
+            report(problem + " Remove it to set a new password.");
+            return kExitTrouble;
+        }
         const auto old = askHidden("Old Password: ");
         const auto old1252 = old ? terminalTo1252(*old) : std::optional<std::string>();
         if (!old1252 || !CheckPassword(folder, *old1252, nullptr)) {
@@ -260,6 +275,10 @@ int checkPassword(const Arguments& args) {
     const std::string folder = dataFolder();
     if (!PasswordFileExists(folder)) {
         report(kMissingFile);
+        return kExitTrouble;
+    }
+    if (const std::string problem = PasswordFileProblem(folder); !problem.empty()) {
+        report(problem);
         return kExitTrouble;
     }
     const auto line = readLine().value_or("");

@@ -51,6 +51,11 @@ int listVersions(const Arguments& args) {
     }
     VersionCatalog catalog(folder, nullptr);
     const int count = catalog.versionCount();
+    if (!catalog.readError().empty()) {
+        std::fprintf(stderr, "torv-admin: %s cannot be read: %s.\n", contentPath(folder, "wls.dat").c_str(),
+                     catalog.readError().c_str());
+        return kExitTrouble;
+    }
     if (count == 0) {
         std::printf("wls.dat lists no versions.\n");
         return kExitRefused;
@@ -96,7 +101,11 @@ int listVersions(const Arguments& args) {
 
         const std::string namesPath = contentPath(folder, v.namesFile);
         const auto names = readNamesFile(namesPath);
-        if (!names)
+        std::string why;
+        if (!names && fileExists(namesPath) && !readWholeFile(resolveCase(namesPath), &why))
+            problem(label + ": names file \"" + shown(v.namesFile) + "\" cannot be read: " + why +
+                    " (the dummy name would be \"D.T.M.\")");
+        else if (!names)
             problem(label + ": names file \"" + shown(v.namesFile) +
                     "\" missing (the dummy name would be \"D.T.M.\")");
         else if (names->count <= 0 || static_cast<int>(names->names.size()) < names->count)

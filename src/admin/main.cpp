@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "admin/Commands.h"
 #include "admin/TerminalText.h"
+#include "platform/DataFiles.h"
 
 namespace torv::admin {
 
@@ -69,7 +71,16 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& command : kCommands) {
-        if (name == command.name) return command.run(Arguments(argv + 2, argv + argc));
+        if (name != command.name) continue;
+        // What killed runs left behind goes first (a read-only folder keeps it).
+        try {
+            torv::removeStaleTemporaries(dataFolder());
+            return command.run(Arguments(argv + 2, argv + argc));
+        } catch (const std::exception& e) {
+            // The last resort: a fault of ours still ends with a message and a status.
+            std::fprintf(stderr, "torv-admin: %s failed: %s\n", command.name, e.what());
+            return kExitTrouble;
+        }
     }
     std::fprintf(stderr, "torv-admin: unknown command \"%s\"\n\n", name.c_str());
     usage(stderr);

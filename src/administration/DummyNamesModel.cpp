@@ -1,6 +1,7 @@
 #include "administration/DummyNamesModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "administration/DummyNames.h"
 #include "administration/VersionCatalog.h"
@@ -22,8 +23,8 @@ bool dummyNameBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-DummyNamesModel::DummyNamesModel(const VersionCatalog& catalog, Ui& ui)
-    : catalog_(catalog), ui_(ui) {}
+DummyNamesModel::DummyNamesModel(const VersionCatalog& catalog, Ui& ui, NameOrder before)
+    : catalog_(catalog), ui_(ui), before_(before ? std::move(before) : NameOrder(dummyNameBefore)) {}
 
 void DummyNamesModel::open() {
     versionNames_ = catalog_.comboNames();
@@ -48,7 +49,7 @@ void DummyNamesModel::loadNames() {
         return;
     }
     names_ = content->names;
-    std::stable_sort(names_.begin(), names_.end(), dummyNameBefore);
+    std::stable_sort(names_.begin(), names_.end(), before_);
 }
 
 void DummyNamesModel::selectVersion(int index) {
@@ -80,7 +81,7 @@ void DummyNamesModel::setEditText(const std::string& text) {
 
 void DummyNamesModel::addName() {
     if (editText_.empty()) return;
-    const auto at = std::upper_bound(names_.begin(), names_.end(), editText_, dummyNameBefore);
+    const auto at = std::upper_bound(names_.begin(), names_.end(), editText_, before_);
     const int position = static_cast<int>(at - names_.begin());
     names_.insert(at, editText_);
     // The selection stays on the name it was on.

@@ -3,6 +3,7 @@
 // version is chosen. The "CurrentVersion" setting is only read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,15 @@ namespace torv {
 class Ui;
 class VersionCatalog;
 
+// The list box order: alphabetical without regard to letter case, ties in byte order.
+bool dummyNameBefore(const std::string& a, const std::string& b);
+
 class DummyNamesModel {
 public:
-    DummyNamesModel(const VersionCatalog& catalog, Ui& ui);
+    // `before` orders the list box: the dialog passes the user's collation
+    // (case ignored); without one, dummyNameBefore.
+    using NameOrder = std::function<bool(const std::string&, const std::string&)>;
+    DummyNamesModel(const VersionCatalog& catalog, Ui& ui, NameOrder before = dummyNameBefore);
 
     // Selects "CurrentVersion" and loads its names (an error box when the
     // names file cannot be opened).
@@ -51,6 +58,7 @@ private:
 
     const VersionCatalog& catalog_;
     Ui& ui_;
+    NameOrder before_;
     std::vector<std::string> versionNames_;
     int versionIndex_ = -1;
     std::vector<std::string> names_;
@@ -61,8 +69,5 @@ private:
     bool okEnabled_ = true;
     bool versionListEnabled_ = true;
 };
-
-// The list box order: alphabetical without regard to letter case, ties in byte order.
-bool dummyNameBefore(const std::string& a, const std::string& b);
 
 }  // namespace torv

@@ -101,7 +101,8 @@ int FreeRecallSection::runFast() {
 
 void FreeRecallSection::addTreeLines(std::vector<std::string>& lines) {
     const double value = score();
-    if (value != -1) lines.push_back(formatC("Free Recall = %.0lf%%", value));
+    if (busy_) lines.push_back("Free Recall (busy, try again)");
+    else if (value != -1) lines.push_back(formatC("Free Recall = %.0lf%%", value));
 }
 
 }  // namespace torv

@@ -103,7 +103,8 @@ int PairedAssociatesSection::runFast() {
 }
 
 void PairedAssociatesSection::addTreeLines(std::vector<std::string>& lines) {
-    lines.push_back(formatC("%s = %.0lf%%", title().c_str(), score()));
+    const double value = score();
+    lines.push_back(scoreLine(title(), value));
 }
 
 }  // namespace torv

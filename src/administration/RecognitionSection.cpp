@@ -89,7 +89,8 @@ bool ImmediateRecognitionSection::lookedComputerized() {
 }
 
 void ImmediateRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
-    lines.push_back(formatC("%s = %.0lf%%", title(), score()));
+    const double value = score();
+    lines.push_back(scoreLine(title(), value));
 }
 
 int ImmediateRecognitionSection::studyScreen() {
@@ -171,7 +172,10 @@ int DelayedRecognitionSection::runFast() {
 double DelayedRecognitionSection::consistency() {
     if (!ensureLoaded()) return -1;
     ImmediateRecognitionSection immediate(context_, testId_, versionId_);
-    if (!immediate.load()) return -1;
+    if (!immediate.load()) {
+        busy_ = busy_ || immediate.busy();
+        return -1;
+    }
     int agreements = 0;
     const auto& ir = immediate.responses();
     for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
@@ -185,7 +189,8 @@ void DelayedRecognitionSection::addTreeLines(std::vector<std::string>& lines) {
 }
 
 void DelayedRecognitionSection::consistencyLine(std::vector<std::string>& lines) {
-    lines.push_back(formatC("%s = %.0lf%%", "Consistency", consistency()));
+    const double value = consistency();
+    lines.push_back(scoreLine("Consistency", value));
 }
 
 }  // namespace torv

@@ -8,6 +8,7 @@
 #include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
+#include "platform/Numbers.h"
 #include "records/TestRecord.h"
 
 namespace torv {
@@ -83,11 +84,19 @@ bool writeRecordAt(const std::string& path, std::int64_t offset,
 }
 
 // The record at `offset`, when the file holds it whole and it starts with `testId`.
+// A view (`busy` given) makes one attempt and sets *busy when another copy holds the file.
 bool readRecordAt(const std::string& path, std::int64_t offset, std::size_t size,
-                  std::int32_t testId, std::vector<unsigned char>& record, const Env& env) {
+                  std::int32_t testId, std::vector<unsigned char>& record, const Env& env,
+                  bool* busy = nullptr) {
     if (offset < 0 || size < 4 || !fileExists(path)) return false;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui, env.clock)) return false;
+    if (busy) {
+        const OpenError error = file.tryOpen(path, OpenMode::ReadDenyWrite);
+        *busy = error == OpenError::Sharing;
+        if (error != OpenError::None) return false;
+    } else if (!OpenWithRetry(file, path, OpenMode::ReadDenyWrite, env.ui, env.clock)) {
+        return false;
+    }
     record.assign(size, 0);
     const std::int64_t got = file.readUpTo(offset, record.data(), size);
     file.close();
@@ -126,12 +135,17 @@ bool TestSection::save() {
     return true;
 }
 
+std::string TestSection::scoreLine(const std::string& title, double score) const {
+    if (busy_) return title + " (busy, try again)";
+    return formatC("%s = %.0lf%%", title.c_str(), score);
+}
+
 bool TestSection::load() {
     std::vector<unsigned char> record;
     if (!readRecordAt(dataFilePath(context_.env.dataFolder, resultFileSuffix()),
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
                       static_cast<std::size_t>(resultRecordSize()), testId_, record,
-                      context_.env) ||
+                      context_.env, context_.view ? &busy_ : nullptr) ||
         record.size() < 8)
         return false;
     extraValue_ = getI32(record.data() + 4);

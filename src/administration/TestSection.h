@@ -28,6 +28,9 @@ struct SectionContext {
     Screens* screens = nullptr;
     Lockdown* lockdown = nullptr;
     Sound* sound = nullptr;
+    // For a view: read what can be read at once, never wait for or ask about
+    // a file another copy holds (the section then says it is busy).
+    bool view = false;
 };
 
 // What administer() reports.
@@ -70,11 +73,17 @@ public:
 
     bool isPictureVersion() const;
     bool loaded() const { return loaded_; }
+    // The last load found the result file held by another copy (views only).
+    bool busy() const { return busy_; }
     std::int32_t testId() const { return testId_; }
     std::int32_t versionId() const { return versionId_; }
     std::int32_t extraValue() const { return extraValue_; }
 
 protected:
+    // "<title> = <score>%", or "<title> (busy, try again)" while another copy
+    // holds the result file.
+    std::string scoreLine(const std::string& title, double score) const;
+
     // True for the sections whose normal run ends with the end-of-part lock.
     // administer() shows it after the record is saved, never inside run().
     virtual bool endsWithLock() const { return false; }
@@ -92,6 +101,7 @@ protected:
 
     SectionContext context_;
     bool loaded_ = false;
+    bool busy_ = false;
     const WordList* wordList_ = nullptr;
     const PictureList* pictureList_ = nullptr;
     bool fastMode_ = false;

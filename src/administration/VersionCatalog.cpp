@@ -80,7 +80,7 @@ VersionCatalog::~VersionCatalog() = default;
 void VersionCatalog::ensureLoaded() const {
     if (loaded_) return;
     loaded_ = true;
-    const auto data = readWholeFile(contentPath(dataFolder_, "wls.dat"));
+    const auto data = readWholeFile(contentPath(dataFolder_, "wls.dat"), &readError_);
     if (!data) return;
     const auto lines = catalogueLines(*data);
     for (std::size_t g = 0; g < lines.size(); g += 5) {
@@ -226,6 +226,7 @@ std::vector<std::string> VersionCatalog::sectionLines(const TestRecord& test) co
     SectionContext context;
     context.env.dataFolder = dataFolder();
     context.catalog = this;
+    context.view = true;  // a line for a held file, never a wait
     return sectionTreeLines(test, context);
 }
 

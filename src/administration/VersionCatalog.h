@@ -81,10 +81,17 @@ public:
     // Read from the result files of the catalogue's data folder.
     std::vector<std::string> sectionLines(const TestRecord& test) const override;
 
+    // Why "wls.dat" could not be read (it is missing, a folder, ...), or empty.
+    const std::string& readError() const {
+        ensureLoaded();
+        return readError_;
+    }
+
 private:
     void ensureLoaded() const;
 
     std::string dataFolder_;
+    mutable std::string readError_;
     Settings* settings_;
     mutable bool loaded_ = false;
     mutable std::vector<TestVersion> versions_;

@@ -9,12 +9,12 @@ namespace torv {
 
 struct PreferencesValues {
     int chartChoice = 0;       // 0 solid coloured lines ("ChartLines" 1), 1 dotted and dashed (0)
-    std::string backupFolder;  // Windows-1252
-    // Cleared by the edge when the typed folder has no Windows-1252 form.
+    std::string backupFolder;  // the platform's path text, as the file system names it
+    // Cleared by the edge when the typed folder has no form in path text.
     bool backupFolderStorable = true;
 };
 
-// `documentsFolder` is the user's documents folder, the default's parent.
+// `documentsFolder` is the user's documents folder (path text), the default's parent.
 PreferencesValues openPreferences(Settings& settings, const std::string& documentsFolder);
 
 struct PreferencesOutcome {

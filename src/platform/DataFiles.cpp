@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "platform/FileSupport.h"
 
@@ -46,6 +48,13 @@ mode_t modeFor(const std::string& target) {
 
 }  // namespace
 
+std::string notRegularReason(unsigned mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    return "it is not a regular file";
+}
+
 namespace detail {
 
 mode_t currentUmask() {
@@ -71,11 +80,24 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+bool lockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
 std::string makeTempBeside(const std::string& target, int& fd) {
     std::string name = target + ".tmp-XXXXXX";
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return std::string();
+    lockWhole(fd);  // held while it is written: the clean-up leaves it alone
     return name;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool syncFolderOf(const std::string& path) {
@@ -173,6 +195,12 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
     stamp.size = static_cast<std::int64_t>(st.st_size);
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::int64_t nowNs = static_cast<std::int64_t>(clock.tv_sec) * 1000000000LL + clock.tv_nsec;
+    const std::int64_t changedNs =
+        std::max<std::int64_t>(stamp.mtimeNs, static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec);
+    stamp.unsure = nowNs - changedNs < 1000000000LL;
     return stamp;
 }
 
@@ -186,22 +214,29 @@ bool removeFile(const std::string& path) {
     return ::unlink(target.c_str()) == 0 || errno == ENOENT;
 }
 
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {
-    const int fd = ::open(resolveCase(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Read in place at the size the file has, growing only should it grow:
-    // a buffer doubled and copied along the way is several times the work.
-    struct stat st;
-    std::size_t expected = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
-    constexpr std::size_t kStep = 65536;
-    std::vector<unsigned char> data(expected + 1);  // one spare byte tells the end
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path, std::string* why) {
+    // Without blocking: a FIFO in place of a data file must not hang the open.
+    const int fd = ::open(resolveCase(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return std::nullopt;
+    }
+    // Only a regular file, and only as much as it held at the open: a device
+    // such as /dev/zero would otherwise be read until memory runs out.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why) *why = notRegularReason(st.st_mode);
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    std::vector<unsigned char> data(expected);
     std::size_t used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() + kStep);
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+    while (used < expected) {
+        const ssize_t n = ::read(fd, data.data() + used, expected - used);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (why) *why = std::strerror(errno);
             ::close(fd);
             return std::nullopt;
         }
@@ -222,6 +257,111 @@ bool copyFile(const std::string& from, const std::string& to, bool overwrite) {
     std::string temp;
     if (!detail::writeTemp(target, data->data(), data->size(), temp)) return false;
     return detail::publish(temp, target, overwrite);
+}
+
+namespace {
+
+bool entryExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(resolveCase(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string moveAside(const std::string& path) {
+    const std::string from = resolveCase(path);
+    for (int n = 1; n < 10000; ++n) {
+        const std::string to = from + "." + std::to_string(n);
+        if (entryExists(to)) continue;
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            detail::syncFolderOf(to);
+            return to;
+        }
+        if (errno != EEXIST) return std::string();
+    }
+    return std::string();
+}
+
+BackupResult keepBackup(const std::vector<unsigned char>& content, const std::string& backup) {
+    BackupResult result;
+    const std::string target = resolveCase(backup);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) {
+            const auto existing = readWholeFile(target);
+            if (existing && *existing == content) {
+                result.ok = true;  // made by an earlier run of the same step
+                return result;
+            }
+        }
+        result.movedAside = moveAside(target);
+        if (result.movedAside.empty()) return result;
+    }
+    std::string temp;
+    if (!detail::writeTemp(target, content.data(), content.size(), temp)) return result;
+    // Not over anything that appeared meanwhile: that one would be lost.
+    if (!detail::publish(temp, target, false) || !detail::isRegularFile(target)) return result;
+    const auto check = readWholeFile(target);
+    result.ok = check && *check == content;
+    return result;
+}
+
+namespace {
+
+// ".tmp-" or ".new-" and the six characters mkstemp puts in place of XXXXXX.
+bool isTemporaryName(const std::string& name) {
+    if (name.size() < 12) return false;
+    const std::string tag = name.substr(name.size() - 11, 5);
+    if (tag != ".tmp-" && tag != ".new-") return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> staleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds) {
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    for (const std::string& name : names) {
+        const std::string path = joinPath(folder, name);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A writer that does not lock (the password plug-in, an older copy)
+        // is still busy while its file is fresh.
+        if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < minimumAgeSeconds) continue;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool free = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+        ::close(fd);
+        if (free) found.push_back(path);
+    }
+    return found;
+}
+
+int removeStaleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds) {
+    int removed = 0;
+    for (const std::string& path : staleTemporaries(folder, minimumAgeSeconds)) {
+        // Removed under the lock, so no writer can take the file meanwhile.
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (detail::lockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev && ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data) {

@@ -36,7 +36,15 @@ struct FileStamp {
     std::int64_t size = -1;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
+    // Taken less than a second after the file's last change: a rewrite within
+    // the file system's timestamp granularity (a scheduler tick, a network
+    // client's attribute cache) could leave every field as it is.
+    bool unsure = false;
+    bool operator==(const FileStamp& o) const {
+        return mtimeNs == o.mtimeNs && size == o.size && device == o.device && inode == o.inode;
+    }
+    // Whether a file stamped `now` is certainly unchanged since this stamp.
+    bool provesUnchanged(const FileStamp& now) const { return !unsure && *this == now; }
 };
 // Stamp of the (case-resolved) path; nothing when it cannot be read.
 std::optional<FileStamp> fileStamp(const std::string& path);
@@ -46,11 +54,32 @@ bool removeFile(const std::string& path);  // case-resolved; true when gone
 // Copies `from` to `to` through a temporary file renamed into place.
 // With overwrite false an existing target is left alone (and true is returned).
 bool copyFile(const std::string& from, const std::string& to, bool overwrite = true);
+// Renames the entry at `path` (any kind) to the first free name `path` + ".N";
+// the new name, or empty when it could not be moved.
+std::string moveAside(const std::string& path);
+// Makes `backup` hold `content`, verified by reading it back. A regular file
+// there holding exactly `content` is an earlier run's copy and is kept; any
+// other entry under the name is moved aside (never overwritten).
+struct BackupResult {
+    bool ok = false;
+    std::string movedAside;  // where a foreign entry went, or empty
+};
+BackupResult keepBackup(const std::vector<unsigned char>& content, const std::string& backup);
+// Temporary files of our own naming ("NAME.tmp-XXXXXX", "NAME.new-XXXXXX")
+// in `folder` that a crash left behind: regular, unchanged for at least
+// `minimumAgeSeconds`, and held by no lock. The remove function deletes them
+// and says how many went.
+std::vector<std::string> staleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds = 10);
+int removeStaleTemporaries(const std::string& folder, std::int64_t minimumAgeSeconds = 10);
 // Replaces the file at `path` with `data`: temporary file in the same folder,
 // flushed, renamed over the target.
 bool writeFileAtomic(const std::string& path, const std::vector<unsigned char>& data);
-// Whole content of a file, or nothing.
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path);
+// Whole content of a regular file as large as it was when opened, or nothing
+// (a folder, FIFO or device included: those are never read); `why` then
+// tells the reason in words.
+std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path, std::string* why = nullptr);
+// The reason, in words, why a file of this st_mode is not read as data.
+std::string notRegularReason(unsigned mode);
 
 // Little-endian helpers for record buffers.
 inline std::int32_t getI32(const unsigned char* p) {

@@ -33,6 +33,9 @@ OpenError openErrorFrom(int err) {
     case EPERM:
     case EROFS:
         return OpenError::Access;
+    case EISDIR:
+    case ENXIO:  // a FIFO without a reader, opened without blocking
+        return OpenError::NotRegular;
     default:
         return OpenError::Other;
     }
@@ -67,7 +70,8 @@ void LockedFile::close() {
 OpenError LockedFile::tryOpen(const std::string& path, OpenMode mode) {
     close();
     const bool create = creates(mode);
-    int flags = O_CLOEXEC | (mode == OpenMode::ReadDenyWrite ? O_RDONLY : O_RDWR);
+    // Never blocking in the open: a FIFO in place of a data file would hang it.
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (mode == OpenMode::ReadDenyWrite ? O_RDONLY : O_RDWR);
     if (create) flags |= O_CREAT;
     const short lockType = mode == OpenMode::ReadDenyWrite ? F_RDLCK : F_WRLCK;
 
@@ -77,6 +81,11 @@ OpenError LockedFile::tryOpen(const std::string& path, OpenMode mode) {
         if (fd < 0) {
             if (errno == EINTR) continue;
             return openErrorFrom(errno);
+        }
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return OpenError::NotRegular;
         }
         // Open file description locks belong to this open, not to the process,
         // so closing some other descriptor of the same file keeps them.
@@ -190,6 +199,8 @@ std::string fileErrorText(OpenError error, const std::string& path) {
         return path + " was not found.";
     case OpenError::Access:
         return "Access to " + path + " was denied.";
+    case OpenError::NotRegular:
+        return path + " is not a regular file: it cannot be used as a data file.";
     case OpenError::None:
     case OpenError::Other:
         break;

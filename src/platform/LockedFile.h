@@ -19,7 +19,7 @@ enum class OpenMode {
     CreateWriteExclusive,    // create or truncate, exclusive (files rebuilt whole)
 };
 
-enum class OpenError { None, Sharing, NotFound, Access, Other };
+enum class OpenError { None, Sharing, NotFound, Access, NotRegular, Other };
 
 class LockedFile {
 public:

@@ -16,6 +16,17 @@ bool PasswordFileExists(const std::string& dataFolder) {
     return fileExists(passwordFilePath(dataFolder));
 }
 
+std::string PasswordFileProblem(const std::string& dataFolder) {
+    const std::string path = resolveCase(passwordFilePath(dataFolder));
+    std::string why;
+    const auto bytes = readWholeFile(path, &why);
+    if (!bytes) return "The password file " + path + " cannot be read: " + why + ".";
+    if (bytes->size() < 16)
+        return "The password file " + path + " is damaged: it holds " + std::to_string(bytes->size()) +
+               " bytes instead of 16.";
+    return {};
+}
+
 bool CheckPassword(const std::string& dataFolder, const std::string& password, Ui* ui) {
     const Md5Bytes expected = passwordDigest(password);
     LockedFile file;

@@ -47,8 +47,8 @@ private:
 class NoLocale final : public Locale {
 public:
     std::string monthAbbrev(int) override { unwired("locale"); }
-    std::string formatDate(double) override { unwired("locale"); }
-    std::string formatDateTime(double) override { unwired("locale"); }
+    std::string shortDatePattern() override { unwired("locale"); }
+    std::string shortDateTimePattern() override { unwired("locale"); }
 };
 
 }  // namespace

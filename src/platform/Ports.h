@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace torv {
@@ -20,6 +21,10 @@ public:
     virtual Answer message(const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) = 0;
     virtual void refreshAllViews() = 0;
+    // "The program ends": called after the message of a fatal condition, from
+    // start-up or any later command. The edge leaves its event loop with
+    // `status`; the core returns from the command at once.
+    virtual void endProgram(int status) {}
 };
 
 class Settings {
@@ -29,6 +34,8 @@ public:
     virtual int readInt(const std::string& name, int defaultValue) = 0;
     virtual bool writeInt(const std::string& name, int value) = 0;
     // Machine-wide strings ("BackupDir"); the key is never created by a write.
+    // These are paths, so they are the platform's own path text (UTF-8 bytes
+    // on Linux), not Windows-1252: converted only where a data file holds one.
     virtual bool hasMachineValue(const std::string& name) = 0;
     virtual std::string readMachine(const std::string& name, const std::string& defaultValue) = 0;
     virtual bool writeMachine(const std::string& name, const std::string& value) = 0;
@@ -51,9 +58,21 @@ public:
     virtual ~Locale() = default;
     // Abbreviated month name of the user's locale, month 1..12.
     virtual std::string monthAbbrev(int month) = 0;
-    // The user's default short date and date-time forms (used by later views).
-    virtual std::string formatDate(double oleDate) = 0;
-    virtual std::string formatDateTime(double oleDate) = 0;
+    // The user's short date and date-time patterns, in the syntax of
+    // platform/DateTimePattern.h, and the texts its "AP" stands for.
+    virtual std::string shortDatePattern() = 0;
+    virtual std::string shortDateTimePattern() = 0;
+    virtual std::string amText() { return "AM"; }
+    virtual std::string pmText() { return "PM"; }
+
+    // One rule for every port: the user's order and separators with a
+    // four-digit year (and seconds in a date-time), read back to the second.
+    std::string formatDate(double oleDate);
+    std::string formatDateTime(double oleDate);
+    std::optional<double> parseDate(const std::string& text);
+    std::optional<double> parseDateTime(const std::string& text);
+    std::string datePattern();      // the complete patterns these use
+    std::string dateTimePattern();
 };
 
 // Stand-ins for a port an Env was built without. Message boxes get the

@@ -1,11 +1,13 @@
 #include "records/DatabaseUpgrade.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "records/LegacyResultFiles.h"
 #include "platform/DataFiles.h"
 #include "platform/LockedFile.h"
+#include "platform/Numbers.h"
 #include "records/PatientFile.h"
 #include "records/REDURAri.h"
 
@@ -31,14 +33,13 @@ bool allZero(const unsigned char* p, std::size_t n) {
     return std::all_of(p, p + n, [](unsigned char b) { return b == 0; });
 }
 
-// Highest patientId + 1 among the written slots of a tests file's content.
+// Highest patientId + 1 among the written slots of a current tests file.
 std::int64_t testsNumberFloor(const std::vector<unsigned char>& content) {
-    const std::size_t size = testsRecordSize(content);
-    const std::int64_t slots =
-        std::min<std::int64_t>(countOf(content), content.size() < 4 ? 0 : (content.size() - 4) / size);
+    const std::int64_t slots = std::min<std::int64_t>(
+        countOf(content), content.size() < 4 ? 0 : (content.size() - 4) / kNewTestSize);
     std::int64_t floor = 0;
     for (std::int64_t i = 0; i < slots; ++i) {
-        const unsigned char* p = content.data() + 4 + i * size;
+        const unsigned char* p = content.data() + 4 + i * kNewTestSize;
         if (allZero(p, kNewTestSize)) continue;
         floor = std::max<std::int64_t>(floor, static_cast<std::int64_t>(getI32(p)) + 1);
     }
@@ -47,20 +48,15 @@ std::int64_t testsNumberFloor(const std::vector<unsigned char>& content) {
 
 }  // namespace
 
-std::size_t testsRecordSize(const std::vector<unsigned char>& content) {
-    const std::int64_t count = countOf(content);
-    return static_cast<std::int64_t>(content.size()) <= 4 + static_cast<std::int64_t>(kNewTestSize) * count
-               ? kNewTestSize
-               : kOldTestSize;
-}
-
 std::vector<unsigned char> convertTestsContent(const std::vector<unsigned char>& content, int mode) {
-    if (testsRecordSize(content) == kNewTestSize) return content;
     const std::int64_t count = countOf(content);
-    const std::int64_t slots =
-        std::min<std::int64_t>(count, (static_cast<std::int64_t>(content.size()) - 4) / kOldTestSize);
+    const std::int64_t whole =
+        content.size() < 4 ? 0 : (static_cast<std::int64_t>(content.size()) - 4) / kOldTestSize;
+    // Only records really there: a count word above them (or a torn last
+    // record) invents no tests, and the output is bounded by the input.
+    const std::int64_t slots = std::min(count, whole);
     std::vector<unsigned char> out(4 + static_cast<std::size_t>(slots) * kNewTestSize, 0);
-    std::memcpy(out.data(), content.data(), 4);
+    if (content.size() >= 4) std::memcpy(out.data(), content.data(), 4);
     for (std::int64_t i = 0; i < slots; ++i) {
         const unsigned char* from = content.data() + 4 + i * kOldTestSize;
         unsigned char* to = out.data() + 4 + i * kNewTestSize;
@@ -79,41 +75,77 @@ bool REDURAri::ConvertTestsFile(int mode) {
         // Nothing to convert; an existing tests file is kept as it is.
         return EnsureFileExists(target, 1, env_.ui);
     }
-    const auto content = readWholeFile(source);
-    if (!content) return false;
-    if (mode == 1 && testsRecordSize(*content) == kNewTestSize) return true;
-    if (!copyFile(source, resolveCase(source) + ".bak", false)) return false;
+    std::string why;
+    const auto content = readWholeFile(source, &why);
+    if (!content) return failUpdate(resolveCase(source), why);
+    const std::string backup = resolveCase(source) + ".bak";
+    if (mode == 1) {
+        // The format word is written last, so a version-1 file may already be
+        // converted by a run cut off before it: then the file is exactly the
+        // conversion of that run's backup, and nothing is left to do.
+        if (const auto old = readWholeFile(backup); old && convertTestsContent(*old, 1) == *content) return true;
+    }
+    const BackupResult kept = keepBackup(*content, backup);
+    noteMovedAside(backup, kept.movedAside);
+    if (!kept.ok) return failUpdate(backup, "the backup could not be written and verified");
     step("tests-backup");
-    if (!writeFileAtomic(target, convertTestsContent(*content, mode))) return false;
+    if (!writeFileAtomic(target, convertTestsContent(*content, mode)))
+        return failUpdate(resolveCase(target), std::strerror(errno));
     step("tests-written");
     // A working copy left by older versions of the program has no use any more.
     removeFile(dataFilePath(env_.dataFolder, "-tst.dat.tmp"));
-    if (mode == 0 && !removeFile(source)) return false;
+    if (mode == 0 && !removeFile(source))
+        return failUpdate(resolveCase(source), std::strerror(errno));
     return true;
+}
+
+bool REDURAri::failUpdate(const std::string& path, const std::string& reason) {
+    return fail(std::string(kUpdateFailed) + "\n\n" + path + ": " + reason + ".");
+}
+
+void REDURAri::noteMovedAside(const std::string& name, const std::string& movedTo) {
+    if (movedTo.empty()) return;
+    reportDamage("The file " + name + " was not made by this upgrade. It was kept as " + movedTo + ".");
 }
 
 bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
     step("begin");
     if (format == 0) {
-        const std::string oldPatients = dataPath("Patients.dat");
+        const std::string oldPatients = resolveCase(dataPath("Patients.dat"));
         if (fileExists(oldPatients)) {
-            const auto old = readWholeFile(oldPatients);
-            if (!old) return fail(kUpdateFailed);
+            std::string why;
+            const auto old = readWholeFile(oldPatients, &why);
+            if (!old) return failUpdate(oldPatients, why);
             std::vector<unsigned char> bytes = *old;
             const auto header = static_cast<std::size_t>(PatientFile::kHeaderSize);
             if (bytes.size() < header) bytes.resize(header, 0);
             const std::int32_t oldFormat = getI32(bytes.data() + PatientFile::kFormatOffset);
             if (oldFormat > 3)
                 return fail("Version incompatible with data files! Please update your software.", "Error");
-            if (!copyFile(oldPatients, resolveCase(oldPatients) + ".bak", false)) return fail(kUpdateFailed);
+            // The original goes only after its copy is verified.
+            const std::string backup = oldPatients + ".bak";
+            const BackupResult kept = keepBackup(*old, backup);
+            noteMovedAside(backup, kept.movedAside);
+            if (!kept.ok) return failUpdate(backup, "the backup could not be written and verified");
             step("patients-backup");
-            if (!ConvertTestsFile(0)) return fail(kUpdateFailed);
+            if (!ConvertTestsFile(0)) return fatal_ ? false : failUpdate(testsFilePath(), "it could not be created");
             step("tests-converted");
             if (oldFormat == 0) {
+                // Result entries may only name tests the tests file really holds.
                 const auto tests = readWholeFile(testsFilePath());
-                const std::int64_t maxRecords = tests ? countOf(*tests) : 0;
+                const std::int64_t maxRecords =
+                    tests && tests->size() >= 4
+                        ? std::min<std::int64_t>(countOf(*tests), (tests->size() - 4) / kNewTestSize)
+                        : 0;
                 for (const LegacyResultFile& result : kLegacyResultFiles) {
-                    if (!convertLegacyResultFile(env_, result, maxRecords)) return fail(kUpdateFailed);
+                    const LegacyConversion done = convertLegacyResultFile(env_, result, maxRecords);
+                    const std::string name = resolveCase(dataFilePath(env_.dataFolder, result.suffix));
+                    noteMovedAside(name + ".bak", done.movedAside);
+                    if (!done.ok) return failUpdate(name, done.error);
+                    if (done.skipped > 0)
+                        reportDamage(formatC("%lld entries of the old result file %s name no test of the tests "
+                                             "file and were left out. The old file is kept as %s.bak.",
+                                             static_cast<long long>(done.skipped), name.c_str(), name.c_str()));
                     step(result.suffix);
                 }
             }
@@ -121,17 +153,17 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
             // reads as format 0 and "Patients.dat" is still there to start over.
             if (!file.writeAt(PatientFile::kHeaderSize, bytes.data() + header, bytes.size() - header) ||
                 !file.truncate(static_cast<std::int64_t>(bytes.size())) || !file.sync())
-                return fail(kUpdateFailed);
+                return failUpdate(file.path(), std::strerror(errno));
             step("patients-records");
-            if (!file.writeAt(0, bytes.data(), header) || !file.sync()) return fail(kUpdateFailed);
+            if (!file.writeAt(0, bytes.data(), header) || !file.sync()) return failUpdate(file.path(), std::strerror(errno));
             step("patients-header");
-            if (!removeFile(oldPatients)) return fail(kUpdateFailed);
+            if (!removeFile(oldPatients)) return failUpdate(oldPatients, std::strerror(errno));
             step("patients-removed");
-            if (!file.readI32(PatientFile::kFormatOffset, format)) return fail(kUpdateFailed);
+            if (!file.readI32(PatientFile::kFormatOffset, format)) return failUpdate(file.path(), "its header cannot be read");
         }
     }
     if (format == 1) {
-        if (!ConvertTestsFile(1)) return fail(kUpdateFailed);
+        if (!ConvertTestsFile(1)) return fatal_ ? false : failUpdate(testsFilePath(), "it could not be created");
         step("tests-converted");
     }
     if (format >= 0 && format <= 2) {
@@ -144,11 +176,13 @@ bool REDURAri::upgrade(LockedFile& file, std::int32_t format) {
         next = std::max<std::int64_t>(next, 0);
         std::vector<unsigned char> word(4);
         putI32(word.data(), static_cast<std::int32_t>(next));
-        if (!writeFileAtomic(counterFilePath(), word)) return fail(kUpdateFailed);
+        if (!writeFileAtomic(counterFilePath(), word)) return failUpdate(counterFilePath(), std::strerror(errno));
         step("counter");
-        if (!file.writeI32(PatientFile::kChangesOffset, std::max(count, 0)) || !file.sync()) return fail(kUpdateFailed);
+        if (!file.writeI32(PatientFile::kChangesOffset, std::max(count, 0)) || !file.sync())
+            return failUpdate(file.path(), std::strerror(errno));
         step("change-counter");
-        if (!file.writeI32(PatientFile::kFormatOffset, 3) || !file.sync()) return fail(kUpdateFailed);
+        if (!file.writeI32(PatientFile::kFormatOffset, 3) || !file.sync())
+            return failUpdate(file.path(), std::strerror(errno));
         step("format");
     }
     return true;

@@ -16,11 +16,9 @@ struct Env;
 // never sets it, so there it is one check of an empty function per step.
 extern std::function<void(const char* step)> upgradeStepHook;
 
-// Bytes per record of a tests file's content: 17 when it is already in the
-// current layout, 113 for the old one.
-std::size_t testsRecordSize(const std::vector<unsigned char>& content);
 // The tests file in the current layout, from an old one (mode 0: versions
-// become 1; mode 1: versions kept). Never-written slots stay all zero.
+// become 1; mode 1: versions kept). Never-written slots stay all zero; only
+// whole records within the count word are converted.
 std::vector<unsigned char> convertTestsContent(const std::vector<unsigned char>& content, int mode);
 
 }  // namespace torv

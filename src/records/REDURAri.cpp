@@ -1,6 +1,7 @@
 #include "records/REDURAri.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -47,8 +48,9 @@ bool sameRecords(LockedFile& file, std::int64_t records, const std::vector<unsig
 
 }  // namespace
 
-REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload)
-    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), preload_(std::move(preload)) {
+REDURAri::REDURAri(Env env, const VersionLookup* versions, PatientFilePreload preload, bool readOnly)
+    : env_(std::move(env)), versions_(versions ? versions : &anyVersion_), readOnly_(readOnly),
+      preload_(std::move(preload)) {
     cache_ = std::make_unique<TestCache>(env_, versions_);
     ReloadIfChanged();
     preload_ = PatientFilePreload{};
@@ -68,6 +70,7 @@ Answer REDURAri::say(const std::string& text, Icon icon, Buttons buttons) {
 bool REDURAri::fail(const std::string& text, const std::string& caption) {
     env_.ui->message(text, caption, Icon::Error, Buttons::Ok);
     fatal_ = true;
+    env_.ui->endProgram(1);
     return false;
 }
 
@@ -82,16 +85,49 @@ void REDURAri::reportDamage(const std::string& text) {
 bool REDURAri::ReloadIfChanged() {
     if (fatal_) return false;
     const std::string path = patientFilePath();
+    if (readOnly_ && !fileExists(path)) {
+        patients_.clear();
+        return true;
+    }
     EnsureFileExists(path, 3, env_.ui);  // a failure shows up as the open failing below
     const auto stamp = fileStamp(path);
     if (!stamp) return fail(kOpenFailed);
-    if (patientFileStamp_ && *stamp == *patientFileStamp_) return true;
+    const OpenMode mode = readOnly_ ? OpenMode::ReadDenyWrite : OpenMode::ReadWriteExclusive;
     LockedFile file;
-    if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
+    if (patientFileStamp_ && *stamp == *patientFileStamp_) {
+        if (!patientFileStamp_->unsure) return true;
+        // The stamp cannot prove it unchanged: read again, unless another copy
+        // is at work on it right now; the next command looks again then.
+        const OpenError probe = file.tryOpen(path, mode);
+        if (probe == OpenError::Sharing) return true;
+    }
+    if (!file.isOpen() && !OpenWithRetry(file, path, mode, env_.ui, env_.clock)) return fail(kOpenFailed);
+    std::int32_t format = 0;
+    if (readOnly_ && (!file.readI32(PatientFile::kFormatOffset, format) || (format >= 0 && format < 3))) {
+        // An upgrade is due: that one writes, under the exclusive lock.
+        file.close();
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return fail(kOpenFailed);
+    }
     return loadLocked(file);
 }
 
+bool REDURAri::emptyBesideData(LockedFile& file) {
+    if (file.size() >= PatientFile::kHeaderSize) return false;
+    // The program creates the file with its whole header and publishes every
+    // rewrite whole, so a shorter one in a folder that already holds tests or
+    // handed out numbers is damage, never a new database.
+    std::int32_t tests = 0, next = 0;
+    if (const auto t = readWholeFile(testsFilePath()); t && t->size() >= 4) tests = getI32(t->data());
+    if (const auto c = readWholeFile(counterFilePath()); c && c->size() >= 4) next = getI32(c->data());
+    return tests != 0 || next != 0;
+}
+
 bool REDURAri::loadLocked(LockedFile& file) {
+    if (emptyBesideData(file))
+        return fail("The patient data file " + file.path() + " is damaged: it holds " +
+                    std::to_string(file.size()) +
+                    " bytes, less than its header, although the folder holds tests or patient numbers. "
+                    "Nothing was changed.");
     std::int32_t count = 0, format = 0;
     // A header cut short reads as zeros: an empty file of the oldest format.
     if (!file.readI32(kCountAt, count)) count = 0;
@@ -177,20 +213,36 @@ std::int32_t REDURAri::NextPatientId() {
 std::int32_t REDURAri::NextTestId() {
     const std::string path = testsFilePath();
     LockedFile file;
-    if (file.tryOpen(path, OpenMode::ReadWriteExclusive) != OpenError::None) {
-        if (!EnsureFileExists(path, 1, env_.ui)) return -1;
-        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock)) return -1;
+    auto failed = [&](const std::string& why) {
+        numberError_ = resolveCase(path) + ": " + why;
+        return -1;
+    };
+    const OpenError first = file.tryOpen(path, OpenMode::ReadWriteExclusive);
+    if (first != OpenError::None) {
+        if (!EnsureFileExists(path, 1, env_.ui)) return failed("the file could not be created");
+        if (!OpenWithRetry(file, path, OpenMode::ReadWriteExclusive, env_.ui, env_.clock))
+            return failed(first == OpenError::Sharing      ? "another copy of the program holds it"
+                          : first == OpenError::Access     ? "access was denied"
+                          : first == OpenError::NotRegular ? "it is not a regular file"
+                                                           : "it could not be opened");
     }
     std::int32_t n = 0;
     if (!file.readI32(0, n)) n = 0;
     const std::int64_t size = file.size();
-    if (size < 0) return -1;
+    if (size < 0) return failed(std::strerror(errno));
     // Slots already written past the count (a count lost to a crash) stay taken.
     const std::int64_t written = size > 4 ? (size - 4) / static_cast<std::int64_t>(TestRecord::kSize) : 0;
     const std::int64_t next = std::max<std::int64_t>({std::int64_t{n}, 0, written});
-    if (next >= INT32_MAX) return -1;
-    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return -1;
+    if (next >= INT32_MAX) return failed("it holds the most tests a file can number");
+    if (!file.writeI32(0, static_cast<std::int32_t>(next + 1))) return failed(std::strerror(errno));
     return static_cast<std::int32_t>(next);
+}
+
+std::int32_t REDURAri::drawTestNumber() {
+    const std::int32_t id = NextTestId();
+    if (id < 0)
+        say("Could not get a new test number (" + numberError_ + "). The test was not started.", Icon::Error);
+    return id;
 }
 
 bool REDURAri::writePatientFile(LockedFile& file, const char* failure, Icon icon,
@@ -340,10 +392,12 @@ void REDURAri::BeginTest() {
     // Without a chosen version nothing is drawn or changed.
     const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
     if (!versionId) return;
-    patient->TouchActivity(*env_.clock);
 
-    const std::int32_t testId = NextTestId();
-    if (testId >= 0) {
+    // Without a number nothing changes, the patient's activity included.
+    const std::int32_t testId = drawTestNumber();
+    if (testId < 0) return;
+    patient->TouchActivity(*env_.clock);
+    {
         TestRecord test;
         test.administered = OleDateTime(env_.clock->now());
         test.patientId = patient->patientId;
@@ -391,7 +445,7 @@ bool REDURAri::RecordOralTest(const OralEntry& entry) {
     test.patientId = patient->patientId;
     // Written to the file before it joins the patient, as at Begin.
     const bool stored = administrator_->recordOral(
-        test, entry, [this] { return NextTestId(); },
+        test, entry, [this] { return drawTestNumber(); },
         [&](const TestRecord& t) { return t.Save(env_) && patient->AddTest(t); });
     patient->TouchActivity(*env_.clock);
     patientListChanged_ = true;

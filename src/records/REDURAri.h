@@ -31,8 +31,11 @@ public:
     // Loads (and if needed upgrades) the database; check fatal() afterwards.
     // A preload of the patient file stands in for decoding it when the file
     // still holds the bytes it was decoded from.
+    // A read-only document (for commands that change nothing) opens the
+    // patient file shared for reading, and exclusively only when an upgrade
+    // is due; a missing patient file is then an empty list, not a new one.
     explicit REDURAri(Env env, const VersionLookup* versions = nullptr,
-                      PatientFilePreload preload = {});
+                      PatientFilePreload preload = {}, bool readOnly = false);
     ~REDURAri();
 
     bool fatal() const { return fatal_; }
@@ -94,6 +97,8 @@ private:
     bool upgrade(LockedFile& file, std::int32_t format);
     // Header checks, upgrade and the list, all under one exclusive open.
     bool loadLocked(LockedFile& file);
+    // A patient file shorter than its header where the folder holds data.
+    bool emptyBesideData(LockedFile& file);
     bool readList(LockedFile& file, std::int32_t count);
     bool writeRecord(LockedFile& file, int index, const PatientRecord& record);
     // One command's write under an exclusive open of the patient file, left
@@ -102,6 +107,11 @@ private:
     // Lowest number the counter may hand out, from the patient and tests files.
     std::int32_t numberFloor(bool scanFiles);
     bool fail(const std::string& text, const std::string& caption = "TORV");
+    // NextTestId, or -1 after saying that the test could not be started and why.
+    std::int32_t drawTestNumber();
+    // "Error: Could not update data files." naming the file and the reason.
+    bool failUpdate(const std::string& path, const std::string& reason);
+    void noteMovedAside(const std::string& name, const std::string& movedTo);
     Answer say(const std::string& text, Icon icon, Buttons buttons = Buttons::Ok);
     void refreshViews();
     void reportDamage(const std::string& text);
@@ -115,6 +125,8 @@ private:
     int currentPatient_ = -1;
     bool patientListChanged_ = true;
     bool fatal_ = false;
+    bool readOnly_ = false;
+    std::string numberError_;  // why the last NextTestId failed
     std::set<std::string> reported_;
     PatientFilePreload preload_;  // used up by the first load
     TestAdministrator* administrator_ = nullptr;

@@ -1,6 +1,7 @@
 #include "records/TestCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <climits>
 #include <limits>
@@ -18,21 +19,34 @@ std::string TestCache::path() const { return dataFilePath(env_.dataFolder, "-tst
 TestRecord TestCache::slot(std::uint32_t index) const {
     TestRecord t = TestRecord::decode(buffer_.data() + 4 + static_cast<std::size_t>(index) * TestRecord::kSize,
                                       static_cast<std::int32_t>(index));
-    t.valid = true;
+    // A test whose version left the catalogue stays the patient's test; it
+    // only cannot be scored (its tree item says so, reports leave it out).
+    t.valid = !versions_ || versions_->resolves(t.versionId);
     return t;
 }
 
 void TestCache::refresh() {
     ++refreshes_;
     const auto now = fileStamp(path());
-    if (now && stamp_ && *now == *stamp_) return;
+    bool unsure = false;
+    if (now && stamp_ && *now == *stamp_) {
+        if (!stamp_->unsure) return;
+        // Read again, but not for every patient of one pass over the list:
+        // a few milliseconds apart is as soon as another copy's next change.
+        if (std::chrono::steady_clock::now() - lastRead_ < std::chrono::milliseconds(20)) return;
+        unsure = true;
+    }
     // A data folder without a tests file has no tests yet: that is no error
     // to ask about on every look at a patient.
     if (!now && !fileExists(path())) {
         clear();
         return;
     }
-    reread();
+    // A file that cannot be read for a reason other than another copy's lock
+    // was asked about once; it is asked about again only once it changed.
+    if (now && failedStamp_ && *now == *failedStamp_) return;
+    failedStamp_.reset();
+    if (!reread(unsure) && failure_ != OpenError::Sharing) failedStamp_ = now;
 }
 
 void TestCache::clear() {
@@ -63,12 +77,20 @@ inline bool written(const unsigned char* p) {
 
 bool TestCache::valid(const unsigned char* data, std::int64_t slot) const {
     const unsigned char* p = data + 4 + slot * static_cast<std::int64_t>(TestRecord::kSize);
-    return written(p) && (!versions_ || versions_->resolves(getI32(p + 13)));
+    // A test whose version left the catalogue stays: only its score is unknown.
+    return written(p);
 }
 
-bool TestCache::reread() {
+bool TestCache::reread(bool unsure) {
     LockedFile file;
-    if (!OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock)) return false;
+    failure_ = file.tryOpen(path(), OpenMode::ReadDenyWrite);
+    // Only the stamp was unsure, and another copy is writing: keep what the
+    // cache holds without waiting; the next look reads again.
+    if (unsure && failure_ == OpenError::Sharing) return true;
+    if (failure_ != OpenError::None && !OpenWithRetry(file, path(), OpenMode::ReadDenyWrite, env_.ui, env_.clock))
+        return false;
+    failure_ = OpenError::None;
+    lastRead_ = std::chrono::steady_clock::now();
     // Stamped under the lock: no writer can come between the stamp and the read.
     const auto stamp = fileStamp(file.path());
     const std::int64_t size = file.size();
@@ -175,10 +197,10 @@ void TestCache::rebuild() {
     std::size_t countsSize = counts_.size();
     bool dense = true;
     std::int64_t kept = 0, hi = -1;
-    const VersionLookup* versions = versions_;
     for (std::int64_t i = 0; i < count; ++i) {
         const unsigned char* p = base + i * kSize;
-        const unsigned char v = written(p) && (!versions || versions->resolves(getI32(p + 13))) ? 1 : 0;
+        // Kept whatever its version: a test never leaves its patient's record.
+        const unsigned char v = written(p) ? 1 : 0;
         valid[i] = v;
         if (!v) continue;
         ++kept;

@@ -3,6 +3,7 @@
 // rereads the file only when the file's stamp changed since the last read.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/DataFiles.h"
+#include "platform/LockedFile.h"
 #include "platform/Ports.h"
 #include "records/TestRecord.h"
 
@@ -40,10 +42,13 @@ public:
     const Env& env() const { return env_; }
     const VersionLookup* versions() const { return versions_; }
     const std::optional<FileStamp>& stamp() const { return stamp_; }
+    // Whether the last look found the file unreadable (the reason was shown).
+    bool unreadable() const { return failedStamp_.has_value(); }
 
 private:
     TestRecord slot(std::uint32_t index) const;
-    bool reread();
+    // `unsure`: the file's stamp is unchanged but too recent to prove it.
+    bool reread(bool unsure = false);
     void clear();
     bool valid(const unsigned char* data, std::int64_t slot) const;
     // Index rebuilt from scratch over buffer_ and valid_.
@@ -74,6 +79,9 @@ private:
     std::vector<unsigned char> valid_;  // per slot of buffer_
     std::vector<std::uint32_t> counts_;
     std::vector<TestRecord> added_;
+    OpenError failure_ = OpenError::None;  // of the last open
+    std::optional<FileStamp> failedStamp_;  // the file as it was when it could not be read
+    std::chrono::steady_clock::time_point lastRead_{};
     std::uint64_t refreshes_ = 0;
     // The run of byPatient_ that holds a patient's cached slots.
     std::pair<const std::uint32_t*, const std::uint32_t*> runOf(std::int32_t patientId) const;

@@ -40,8 +40,11 @@ inline AdminRun runAdmin(const TempDir& folder, const std::vector<std::string>& 
         dup2(out, 1);
         dup2(err, 2);
         unsetenv("TORV_PASSWORD_LIBRARY");
+        alarm(30);  // a hang fails the test instead of stalling it
         setenv("LC_ALL", "C", 1);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        // An ordinary user, for whom file permissions hold (they bind no root).
+        if (getenv("TORV_TEST_AS_NOBODY") && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
         std::vector<char*> argv{const_cast<char*>(TORV_ADMIN_PATH)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

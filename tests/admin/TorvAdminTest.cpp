@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -221,6 +224,131 @@ TEST(TorvAdmin, ListStopsAtANewerFormat) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(dir.read("TORV-pat.dat"), i32(0) + i32(4) + i32(0));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string threePatients() {
+    return i32(3) + i32(3) + i32(3) + patientRecord(5, "Smith", "Anne", 0) + patientRecord(7, "Roe", "Jo", 0) +
+           patientRecord(8, "Doe", "John", 0);
+}
+
+// A FIFO, a device or a folder in place of a data file stops the command with
+// a message naming the file, once, at once, and nothing is written.
+TEST(TorvAdmin, ListRefusesSpecialFilesOnceAndWritesNothing) {
+    enum Kind { Fifo, Zero, Folder };
+    for (const char* name : {"TORV-pat.dat", "TORV-tst.dat"}) {
+        for (const Kind kind : {Fifo, Zero, Folder}) {
+            SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind));
+            TempDir dir;
+            dir.write("Password.dat", digestText("pw"));
+            dir.write("TORV-pat.dat", threePatients());
+            dir.write("TORV-pat.an", i32(9));
+            dir.write("TORV-tst.dat", i32(1) + testRecord(5));
+            ASSERT_EQ(std::remove(dir.file(name).c_str()), 0);
+            switch (kind) {
+            case Fifo: ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0666), 0); break;
+            case Zero: ASSERT_EQ(symlink("/dev/zero", dir.file(name).c_str()), 0); break;
+            case Folder: ASSERT_EQ(mkdir(dir.file(name).c_str(), 0777), 0); break;
+            }
+            const auto before = dir.entries();
+            const AdminRun run = runAdmin(dir, {"list"}, "");
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(occurrences(run.err, dir.file(name) + " is not a regular file"), 1u) << run.err;
+            EXPECT_EQ(dir.entries(), before);
+            EXPECT_EQ(dir.read("TORV-pat.an"), i32(9));
+        }
+    }
+}
+
+// Damage found while listing makes the exit status 1; a name holding line
+// feeds and tabs stays on its own line, its control characters escaped.
+TEST(TorvAdmin, ListEscapesNamesAndExitsOneOnDamage) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("pw"));
+    const std::string forged = patientRecord(1, "Evil\n9\tFake", "X\x01", 0);
+    dir.write("TORV-pat.dat", i32(1) + i32(3) + i32(1) + forged);
+    const AdminRun clean = runAdmin(dir, {"list"}, "");
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "1\tEvil\\n9\\tFake, X\\x01\t-\t0\n");
+
+    // The count claims a record the file does not hold.
+    dir.write("TORV-pat.dat", i32(2) + i32(3) + i32(1) + forged);
+    const AdminRun damaged = runAdmin(dir, {"list"}, "");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+    EXPECT_EQ(damaged.out, clean.out);
+}
+
+// A cut-off password file is named as damaged, never taken for a wrong password.
+TEST(TorvAdmin, ADamagedPasswordFileIsSaidToBeDamaged) {
+    for (const std::string& content : {std::string(), std::string("12345")}) {
+        TempDir dir;
+        dir.write("Password.dat", content);
+        const std::string expected =
+            "is damaged: it holds " + std::to_string(content.size()) + " bytes instead of 16.";
+        const AdminRun set = runAdmin(dir, {"set-password"}, "pw\nnew\nnew\n");
+        EXPECT_EQ(set.status, 2);
+        EXPECT_NE(set.err.find(dir.file("Password.dat") + " " + expected), std::string::npos) << set.err;
+        EXPECT_EQ(set.err.find("incorrect"), std::string::npos) << set.err;
+        const AdminRun check = runAdmin(dir, {"check-password"}, "pw\n");
+        EXPECT_EQ(check.status, 2);
+        EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;
+        EXPECT_EQ(dir.read("Password.dat"), content);
+    }
+}
+
+// A folder the user may read but not write is listed: the read-only command
+// opens the patient file shared for reading.
+TEST(TorvAdmin, ListWorksOnAReadOnlyFolder) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("pw"));
+    dir.write("TORV-pat.dat", threePatients());
+    dir.write("TORV-tst.dat", i32(1) + testRecord(8));
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    for (const char* name : {"Password.dat", "TORV-pat.dat", "TORV-tst.dat"})
+        ASSERT_EQ(chmod(dir.file(name).c_str(), 0444), 0);
+    const AdminRun run = runAdmin(dir, {"list"}, "", {{"TORV_TEST_AS_NOBODY", "1"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "5\tSmith, Anne\t-\t0\n7\tRoe, Jo\t-\t0\n8\tDoe, John\t-\t1\n");
+}
+
+TEST(TorvAdmin, VersionsNamesAFolderInPlaceOfTheCatalogue) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("wls.dat").c_str(), 0777), 0);
+    const AdminRun run = runAdmin(dir, {"versions"}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("wls.dat cannot be read: it is a folder"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("lists no versions"), std::string::npos);
+}
+
+// Temporary files that killed runs left behind are removed by the next
+// command; one being written (fresh, or locked by its writer) is kept.
+TEST(TorvAdmin, CommandsRemoveTemporaryFilesOfCrashedRuns) {
+    TempDir dir;
+    dir.write("Password.dat", digestText("pw"));
+    dir.write("TORV-pat.dat", threePatients());
+    const char* const stale[] = {"Password.dat.new-a1B2c3", "TORV-pat.dat.tmp-XyZ789", "torv-ir.dat.tmp-000000"};
+    const char* const kept[] = {"Password.dat.new-fresh1", "TORV-tst.dat.tmp-locked", "notes.tmp-abc", "x.bak"};
+    for (const char* name : stale) dir.write(name, "half");
+    for (const char* name : kept) dir.write(name, "busy");
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const char* name : {"Password.dat.new-a1B2c3", "TORV-pat.dat.tmp-XyZ789", "torv-ir.dat.tmp-000000",
+                             "TORV-tst.dat.tmp-locked", "notes.tmp-abc", "x.bak"})
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.file(name).c_str(), hourAgo, 0), 0);
+    const int held = open(dir.file("TORV-tst.dat.tmp-locked").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    const AdminRun run = runAdmin(dir, {"check-password"}, "pw\n");
+    close(held);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* name : stale) EXPECT_FALSE(fileExists(dir.file(name))) << name;
+    for (const char* name : kept) EXPECT_TRUE(fileExists(dir.file(name))) << name;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // torv-admin versions run in a copy of the test content set and in folders
 // broken on purpose.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,7 +91,9 @@ TEST(VersionsCommand, ReportsWhatWouldFailLater) {
     dir.write("wls.dat", versionLines(5, "Good", "verbal.txt", "Names.mnf", "groups.txt") +
                              versionLines(5, "Twin", "verbal.txt", "Names.mnf", "groups.txt") +
                              versionLines(0, "Zero", "twenty.txt", "nonames.mnf", "nogroups.txt") +
-                             versionLines(7, "Long", "long.txt", "Names.mnf", "groups.txt"));
+                             versionLines(7, "Long", "long.txt", "Names.mnf", "groups.txt") +
+                             versionLines(8, "Piped", "verbal.txt", "piped.mnf", "groups.txt"));
+    ASSERT_EQ(mkfifo(dir.file("piped.mnf").c_str(), 0666), 0);  // read at once, never waited on
     const VersionsRun run = versionsIn(dir);
     EXPECT_EQ(run.status, 1);
     for (const char* expected : {
@@ -102,6 +105,7 @@ TEST(VersionsCommand, ReportsWhatWouldFailLater) {
              "problem: version 2 (Zero): id 0 ",
              "problem: version 2 (Zero): names file \"nonames.mnf\" missing",
              "problem: version 2 (Zero): group file \"nogroups.txt\" missing",
+             "problem: version 4 (Piped): names file \"piped.mnf\" cannot be read: it is a pipe, not a file",
          })
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n---\n" << run.out;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "administration/PairedAssociatesModel.h"
 #include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
+#include "platform/LockedFile.h"
 #include "app/TestTreeLines.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
@@ -210,6 +212,29 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
     EXPECT_EQ(w.patient().GetTest(1)->testId, 1);
 }
 
+// A result file held by another copy: the tree says so at once, without the
+// file box and without the second's wait; the next look shows the score.
+TEST(Administration, TreeLinesOfAHeldResultFileSayBusyAtOnce) {
+    World w;
+    w.doc->BeginTest();
+    ASSERT_EQ(w.patient().TestCount(), 1);
+    TestRecord shown = *w.patient().GetTest(0);
+    ASSERT_EQ(shown.sectionsCompleted, 1);
+    const std::size_t asked = w.ui.messages.size();
+    {
+        LockedFile other;
+        ASSERT_EQ(other.tryOpen(w.dir.file("TORV-ir.dat"), OpenMode::ReadWriteExclusive), OpenError::None);
+        const auto start = std::chrono::steady_clock::now();
+        const TestTreeLines busy = testTreeLines(shown, *w.catalog, w.locale);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(busy.children, std::vector<std::string>{"Immediate Recognition (busy, try again)"});
+    }
+    EXPECT_EQ(w.ui.messages.size(), asked);
+    const TestTreeLines free = testTreeLines(shown, *w.catalog, w.locale);
+    ASSERT_EQ(free.children.size(), 1u);
+    EXPECT_EQ(free.children[0].rfind("Immediate Recognition = ", 0), 0u) << free.children[0];
+}
+
 TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
     struct Case {
         const char* screen;
@@ -247,6 +272,45 @@ TEST(Administration, BreakOffKeepsNothingOfThatSectionAndAdvancesNothing) {
             EXPECT_EQ(w.patient().GetTest(0)->testId, 1);
         }
     }
+}
+
+// A test whose version was removed from the catalogue stays the patient's
+// last test: Resume says its content is missing and never continues an
+// older test instead.
+TEST(Administration, ResumeOnATestWhoseVersionWentSaysTheContentIsMissing) {
+    World w;
+    w.dir.write("TORV-tst.dat", testing::Bytes()
+                                    .i32(2)
+                                    .raw(testing::testRecord(0, 44000, 0x81, kVersion))
+                                    .raw(testing::testRecord(0, 44001, 0x82, 999)));
+    const std::string before = w.dir.read("TORV-tst.dat");
+    ASSERT_EQ(w.patient().TestCount(), 2);
+    EXPECT_FALSE(w.patient().GetTest(1)->valid);
+    w.doc->ResumeTest();
+    EXPECT_TRUE(w.screens.calls.empty());
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, "Error opening wordlist file!");
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"), before);
+}
+
+// No test number (the tests file cannot be written): Begin says so, names the
+// file, and changes nothing: no screen, no test, no new activity date.
+TEST(Administration, BeginWithoutATestNumberSaysWhyAndChangesNothing) {
+    World w;
+    std::filesystem::create_directory(w.dir.file("TORV-tst.dat"));
+    w.ui.defaultAnswer = Answer::Cancel;  // the file error question: given up
+    const double activity = w.patient().lastActivity.value();
+    w.clock.value += 3;
+    w.doc->BeginTest();
+    EXPECT_EQ(w.screens.calls.size(), 0u);
+    EXPECT_EQ(w.patient().TestCount(), 0);
+    EXPECT_EQ(w.patient().lastActivity.value(), activity);
+    // After the file error box (answered Cancel) comes the refusal.
+    const auto said = std::find_if(w.ui.messages.begin(), w.ui.messages.end(),
+                                   [](const auto& m) { return m.icon == Icon::Error; });
+    ASSERT_NE(said, w.ui.messages.end());
+    EXPECT_EQ(said->text, "Could not get a new test number (" + w.dir.file("TORV-tst.dat") +
+                              ": it is not a regular file). The test was not started.");
 }
 
 TEST(Administration, SectionThatCannotBeSavedDoesNotCountAndTheExaminerIsTold) {

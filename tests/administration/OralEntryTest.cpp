@@ -61,7 +61,7 @@ struct OralWorld {
             reinterpret_cast<const unsigned char*>(s.data() + 4 + TestRecord::kSize * testId),
             testId);
     }
-    const PatientRecord& patient() { return doc->patients()[0]; }
+    PatientRecord& patient() { return doc->patients()[0]; }
 
     testing::TempDir dir;
     testing::ScriptedUi ui;
@@ -141,7 +141,7 @@ TEST(OralEntry, EachEnteredSectionIsWrittenFromItsCountAndTheTestStoredAsOral) {
         EXPECT_EQ(stored.versionId, kVerbal) << i;
         EXPECT_EQ(stored.patientId, w.patient().patientId) << i;
         EXPECT_DOUBLE_EQ(stored.administered.value(), kEnteredDate) << i;
-        ASSERT_EQ(w.patient().tests.size(), i + 1) << i;
+        ASSERT_EQ(w.patient().TestCount(), static_cast<int>(i + 1)) << i;
         EXPECT_EQ(w.patient().tests.back().testId, testId) << i;
         EXPECT_TRUE(w.patient().tests.back().valid) << i;
     }

@@ -35,7 +35,7 @@ TEST(TestTreeLines, TopLineNamesDateAndVersion) {
     versions.known[1] = "English 100% Verbal";
     testing::EnglishLocale locale;
     const TestTreeLines lines = testTreeLines(test(1, true), versions, locale);
-    EXPECT_EQ(lines.text, "TORV Administered 3/9/2024 14:05, English 100% Verbal Version.");
+    EXPECT_EQ(lines.text, "TORV Administered 3/9/2024 14:05:00, English 100% Verbal Version.");
     EXPECT_EQ(lines.testId, 7);
     EXPECT_TRUE(lines.children.empty());
 }
@@ -50,9 +50,9 @@ TEST(TestTreeLines, UnreadableTestsSayTheLanguageFileFailed) {
         bool valid;
         const char* text;
     } cases[] = {
-        {"version unknown", 4, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
-        {"record not valid", 1, false, "TORV Administered 3/9/2024 14:05, English Verbal Version."},
-        {"version without content", 2, true, "TORV Administered 3/9/2024 14:05, Error! Version."},
+        {"version unknown", 4, true, "TORV Administered 3/9/2024 14:05:00, Error! Version."},
+        {"record not valid", 1, false, "TORV Administered 3/9/2024 14:05:00, English Verbal Version."},
+        {"version without content", 2, true, "TORV Administered 3/9/2024 14:05:00, Error! Version."},
     };
     versions.known[2] = std::nullopt;
     for (const Case& c : cases) {
@@ -67,9 +67,9 @@ TEST(TestTreeLines, DemonstrationVersionsReadAsNameAndVersion) {
     const VersionCatalog catalog(std::string(TORV_DEMO_CONTENT_DIR) + "/", nullptr);
     testing::EnglishLocale locale;
     const std::pair<int, const char*> cases[] = {
-        {1, "TORV Administered 3/9/2024 14:05, English A Version."},
-        {2, "TORV Administered 3/9/2024 14:05, Deutsch A Version."},
-        {3, "TORV Administered 3/9/2024 14:05, Visual A Version."},
+        {1, "TORV Administered 3/9/2024 14:05:00, English A Version."},
+        {2, "TORV Administered 3/9/2024 14:05:00, Deutsch A Version."},
+        {3, "TORV Administered 3/9/2024 14:05:00, Visual A Version."},
     };
     for (const auto& [id, text] : cases) {
         TestRecord t = test(id, true);

@@ -138,20 +138,24 @@ TEST(DataFiles, WholeFileReadsEveryByte) {
         ASSERT_TRUE(writeFileAtomic(dir.file("w.dat"), bytes));
         EXPECT_EQ(readWholeFile(dir.file("w.dat")), bytes) << size;
     }
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::vector<unsigned char> sent(100000, 'x');
-    std::thread writer([&] {
-        for (std::size_t at = 0; at < sent.size();) {
-            const ssize_t n = ::write(fds[1], sent.data() + at, sent.size() - at);
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-        }
-        ::close(fds[1]);
-    });
-    EXPECT_EQ(readWholeFile("/proc/self/fd/" + std::to_string(fds[0])), sent);
-    writer.join();
-    ::close(fds[0]);
+}
+
+// A FIFO, a device or a folder in place of a data file is refused with its
+// reason, at once: never a hang, never a read without end.
+TEST(DataFiles, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.dat").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.dat").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder.dat").c_str(), 0777), 0);
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"fifo.dat", "pipe"}, {"zero.dat", "device"}, {"folder.dat", "folder"}}) {
+        std::string why;
+        EXPECT_FALSE(readWholeFile(dir.file(name), &why).has_value()) << name;
+        EXPECT_NE(why.find(reason), std::string::npos) << name << ": " << why;
+    }
+    std::string why;
+    EXPECT_FALSE(readWholeFile(dir.file("missing.dat"), &why).has_value());
+    EXPECT_EQ(why, "No such file or directory");
 }
 
 }  // namespace torv

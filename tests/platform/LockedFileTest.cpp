@@ -129,6 +129,24 @@ TEST(LockedFile, ReportsAccessDenied) {
     EXPECT_EQ(child.wait(), 0);
 }
 
+// Special files under a data file's name are refused at the open, at once,
+// in every mode: a FIFO would hang the open, a device read without end.
+TEST(LockedFile, SpecialFilesAreRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.dat").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.dat").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder.dat").c_str(), 0777), 0);
+    for (const char* name : {"fifo.dat", "zero.dat", "folder.dat"})
+        for (const OpenMode mode : {OpenMode::ReadDenyWrite, OpenMode::ReadWriteExclusive,
+                                    OpenMode::WriteExclusiveNoTruncate, OpenMode::CreateWriteExclusive}) {
+            LockedFile f;
+            EXPECT_EQ(f.tryOpen(dir.file(name), mode), OpenError::NotRegular) << name;
+            EXPECT_FALSE(f.isOpen());
+        }
+    EXPECT_NE(fileErrorText(OpenError::NotRegular, dir.file("fifo.dat")).find(dir.file("fifo.dat") + " is not a regular file"),
+              std::string::npos);
+}
+
 TEST(LockedFile, ExclusiveHolderShutsOutEveryModeAndNothingIsTruncated) {
     TempDir dir;
     dir.write("t.dat", "precious");

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -125,16 +129,73 @@ TEST(Database, Format1ConvertsTheTestsFileOnce) {
         EXPECT_EQ(doc.patients()[0].GetTest(0)->versionId, 42);
     }
     // Set back to format 1 (an upgrade cut off before its last word): the
-    // 17-byte file is recognised and left alone.
+    // file is recognised as the conversion of its own backup and left alone.
     const std::string converted = w.dir.read("TORV-tst.dat");
     std::string pat = w.pat();
     pat[4] = 1;
     w.dir.write("TORV-pat.dat", pat);
-    w.dir.write("TORV-tst.dat.bak", "kept");
     REDURAri again(w.env());
     EXPECT_EQ(w.dir.read("TORV-tst.dat"), converted);
-    EXPECT_EQ(w.dir.read("TORV-tst.dat.bak"), "kept");
+    EXPECT_EQ(w.dir.read("TORV-tst.dat.bak"), old);
     EXPECT_EQ(i32At(w.pat(), 4), 3);
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+// Old tests files are converted by their layout, never by a guess from their
+// size: each of these sizes could pass for a file of 17-byte records.
+TEST(Database, OldTestsFilesAreAlwaysConverted) {
+    struct Case {
+        const char* name;
+        std::string old;
+        std::string expected;  // the converted records after the count word
+    };
+    const std::string rec = oldTestRecord(3, 45000.5, 0x83, 9);
+    const std::vector<Case> cases = {
+        // 4 + 113 = 117 = 4 + 17 * 6.6..; count 7 > 6 made it read as current.
+        {"count above the records", Bytes().i32(7).raw(rec), testRecord(3, 45000.5, 0x83, 1)},
+        // 4 + 113 * 3 = 343 = 4 + 17 * 19.94: count 20 passed for 17-byte records.
+        {"size a multiple of 17 plus the count",
+         Bytes().i32(20).raw(rec).raw(oldTestRecord(4, 1, 0x81, 2)).raw(oldTestRecord(5, 2, 0x82, 3)),
+         Bytes().raw(testRecord(3, 45000.5, 0x83, 1)).raw(testRecord(4, 1, 0x81, 1)).raw(testRecord(5, 2, 0x82, 1))},
+        // 17 old records: 4 + 113 * 17 = 4 + 17 * 113, and the count claims 113.
+        {"a size exactly 113 slots of 17 bytes", [&] {
+             Bytes b;
+             b.i32(113);
+             for (int i = 0; i < 17; ++i) b.raw(oldTestRecord(3, 45000.5, 0x83, 9));
+             return std::string(b);
+         }(),
+         [] {
+             Bytes b;
+             for (int i = 0; i < 17; ++i) b.raw(testRecord(3, 45000.5, 0x83, 1));
+             return std::string(b);
+         }()},
+        {"a torn last record", Bytes().i32(2).raw(rec).raw(rec.substr(0, 60)), testRecord(3, 45000.5, 0x83, 1)},
+        {"a count below the records", Bytes().i32(1).raw(rec).raw(rec), testRecord(3, 45000.5, 0x83, 1)},
+        {"a negative count", Bytes().i32(-4).raw(rec), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.dir.write("TORV-pat.dat", patientFile(0, 0, 0));
+        w.dir.write("Patients.dat", patientFile(1, 0, 9, patientRecord(3)));
+        w.dir.write("Tests.dat", c.old);
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal());
+        EXPECT_EQ(w.dir.read("TORV-tst.dat"), c.old.substr(0, 4) + c.expected);
+        EXPECT_EQ(w.dir.read("Tests.dat.bak"), c.old);
+        int ofPatient3 = 0;  // the file's only patient
+        for (std::size_t at = 0; at + 17 <= c.expected.size(); at += 17) ofPatient3 += i32At(c.expected, at) == 3;
+        EXPECT_EQ(doc.patients()[0].TestCount(), ofPatient3);
+        for (int t = 0; t < doc.patients()[0].TestCount(); ++t) EXPECT_EQ(doc.patients()[0].GetTest(t)->versionId, 1);
+    }
+    // The same rule for a version-1 file, whose version numbers are kept.
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(1, 1, 4, patientRecord(3)));
+    const std::string old = Bytes().i32(7).raw(rec);
+    w.dir.write("TORV-tst.dat", old);
+    REDURAri doc(w.env());
+    EXPECT_EQ(w.dir.read("TORV-tst.dat"), std::string(Bytes().i32(7).raw(testRecord(3, 45000.5, 0x83, 9))));
+    EXPECT_EQ(w.dir.read("TORV-tst.dat.bak"), old);
 }
 
 namespace {
@@ -198,7 +259,11 @@ TEST(Database, Format0WithOldFilesUpgradesEverything) {
     EXPECT_EQ(ir, std::string(Bytes().i32(0).i32(222).zeros(20).i32(1).i32(111).raw(std::string(20, '\x01'))));
     const std::string pa = w.dir.read("torv-pa.dat");
     EXPECT_EQ(pa, std::string(Bytes().zeros(1008).i32(1).i32(9).raw(std::string(1000, 'P'))));
-    EXPECT_TRUE(w.ui.messages.empty());
+    // The two impossible PA entries are reported, naming the file.
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_NE(w.ui.messages[0].text.find("2 entries of the old result file " + w.dir.file("torv-pa.dat")),
+              std::string::npos)
+        << w.ui.messages[0].text;
 }
 
 TEST(Database, Format0WithoutTestsDatKeepsTheTestsFile) {
@@ -212,6 +277,28 @@ TEST(Database, Format0WithoutTestsDatKeepsTheTestsFile) {
     EXPECT_EQ(w.dir.read("TORV-tst.dat"), tests);
     EXPECT_EQ(counterOf(w), 3);
     EXPECT_EQ(i32At(w.pat(), 4), 3);
+}
+
+// A fatal condition met by a later command ends the program, as at start-up:
+// the message once, then the end with a non-zero status.
+TEST(Database, FatalErrorsAfterStartUpEndTheProgram) {
+    World w;
+    fillNames(w, "Added");
+    REDURAri doc(w.env());
+    ASSERT_FALSE(doc.fatal());
+    EXPECT_TRUE(w.ui.endedWith.empty());
+    // Another copy, newer, rewrote the file in its own format.
+    std::string pat = w.pat();
+    pat[4] = 4;
+    w.dir.write("TORV-pat.dat", pat + std::string(10, 'x'));
+    doc.AddPatient();
+    EXPECT_TRUE(doc.fatal());
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, "Version incompatible with data files! Please update your software.");
+    EXPECT_EQ(w.ui.endedWith, std::vector<int>{1});
+    doc.ModifyPatient();
+    EXPECT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(i32At(w.pat(), 0), 0);
 }
 
 TEST(Database, NewerFormatIsRefused) {
@@ -382,6 +469,48 @@ TEST(Database, QwlScoresAreSavedWithMarksCleared) {
     EXPECT_TRUE(w.ui.messages.empty());
 }
 
+namespace {
+
+// Rewrites `name` in place with `content` (same size, same inode) and sets its
+// times back to what they were: a file system whose timestamps did not move.
+void rewriteKeepingTheStamp(const World& w, const std::string& name, const std::string& content) {
+    struct stat before;
+    ASSERT_EQ(::stat(w.dir.file(name).c_str(), &before), 0);
+    FILE* f = std::fopen(w.dir.file(name).c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, w.dir.file(name).c_str(), times, 0), 0);
+    const auto stamp = fileStamp(w.dir.file(name));
+    ASSERT_TRUE(stamp.has_value());
+    ASSERT_EQ(stamp->mtimeNs, before.st_mtim.tv_sec * 1000000000LL + before.st_mtim.tv_nsec);
+    ASSERT_EQ(stamp->inode, before.st_ino);
+}
+
+}  // namespace
+
+// Another copy's same-size rewrite in place is seen even when the stamp stays
+// equal (coarse timestamps): a stamp taken within a second of the change is
+// never trusted.
+TEST(Database, ASameSizeRewriteIsSeenWhateverTheTimestampGranularity) {
+    World w;
+    w.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Before")));
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(0, 45000, 0x81, 1)));
+    REDURAri doc(w.env());
+    ASSERT_EQ(doc.patients()[0].lastName, "Before");
+    ASSERT_EQ(doc.patients()[0].TestCount(), 1);
+    ASSERT_EQ(doc.patients()[0].GetTest(0)->sectionsCompleted, 1);
+
+    rewriteKeepingTheStamp(w, "TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0, "Afterr")));
+    rewriteKeepingTheStamp(w, "TORV-tst.dat", Bytes().i32(1).raw(testRecord(0, 45000, 0x83, 1)));
+    usleep(30000);  // the next command comes a moment later, not within one pass over the list
+    ASSERT_TRUE(doc.ReloadIfChanged());
+    EXPECT_EQ(doc.patients()[0].lastName, "Afterr");
+    ASSERT_EQ(doc.patients()[0].TestCount(), 1);
+    EXPECT_EQ(doc.patients()[0].GetTest(0)->sectionsCompleted, 3);
+}
+
 TEST(Database, AnotherCopysChangesAreSeen) {
     World a, b;
     a.dir.write("TORV-pat.dat", patientFile(1, 3, 1, patientRecord(0)));
@@ -500,19 +629,45 @@ TEST(LegacyResultFiles, SkipImpossibleEntriesAndRerunTheSame) {
     const auto out = convertLegacyResultContent(bytes, 28, 10);
     EXPECT_EQ(std::string(out.begin(), out.end()), std::string(Bytes().zeros(56).i32(2).raw(std::string(24, 'a'))));
     std::string hugeCount = Bytes().i32(0x7FFFFFFF).i32(1).raw(std::string(24, 'e'));
-    const auto out2 = convertLegacyResultContent({hugeCount.begin(), hugeCount.end()}, 28, 10);
+    std::int64_t skipped = 0;
+    const auto out2 = convertLegacyResultContent({hugeCount.begin(), hugeCount.end()}, 28, 10, &skipped);
     EXPECT_EQ(out2.size(), 56u);
+    EXPECT_EQ(skipped, 0);
 
     World w;
     w.dir.write("torv-dr.dat", old);
     Env env = w.env();
-    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[1], 10));
+    const LegacyConversion first = convertLegacyResultFile(env, kLegacyResultFiles[1], 10);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.skipped, 3);
     const std::string once = w.dir.read("torv-dr.dat");
-    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[1], 10));
+    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[1], 10).ok);
     EXPECT_EQ(w.dir.read("torv-dr.dat"), once);
     EXPECT_EQ(w.dir.read("torv-dr.dat.bak"), old);
-    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[3], 10));  // no FR file
+    ASSERT_TRUE(convertLegacyResultFile(env, kLegacyResultFiles[3], 10).ok);  // no FR file
     EXPECT_FALSE(fileExists(w.dir.file("TORV-fr.dat")));
+}
+
+// Entry numbers far beyond the tests the old tests file holds, whatever its
+// count word claims, are left out: no huge file, no failed allocation.
+TEST(DatabaseUpgrade, HugeResultEntryNumbersAreLeftOut) {
+    for (const std::int32_t number : {400000, 2000000000}) {
+        SCOPED_TRACE(number);
+        World w;
+        w.dir.write("TORV-pat.dat", patientFile(0, 0, 0));
+        w.dir.write("Patients.dat", patientFile(1, 0, 1, patientRecord(0)));
+        w.dir.write("Tests.dat", Bytes().i32(0x7FFFFFF0).raw(oldTestRecord(0, 44000, 0x04, 0)));
+        std::string fr = Bytes().i32(2);
+        fr += Bytes().i32(0).raw(std::string(2564, 'a'));
+        fr += Bytes().i32(number).raw(std::string(2564, 'b'));
+        w.dir.write("TORV-fr.dat", fr);
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal());
+        EXPECT_EQ(w.dir.read("TORV-fr.dat"), std::string(Bytes().i32(0).raw(std::string(2564, 'a'))));
+        EXPECT_EQ(w.dir.read("TORV-fr.dat.bak"), fr);
+        ASSERT_EQ(w.ui.messages.size(), 1u);
+        EXPECT_NE(w.ui.messages[0].text.find("1 entries of the old result file"), std::string::npos);
+    }
 }
 
 // Kills an upgrade after each of its steps in a child process and starts it
@@ -643,15 +798,62 @@ TEST(Database, TwoCopiesAddingAtOnceNeverShareANumber) {
     EXPECT_EQ(counterOf(w), 2 * kEach);
 }
 
-TEST(DatabaseUpgrade, ExistingBackupsAreNeverOverwritten) {
+// A file under a backup's name that this upgrade did not make is never taken
+// for its copy nor overwritten: it is moved aside, and the original bytes of
+// every old file are found afterwards.
+TEST(DatabaseUpgrade, ForeignBackupsAreMovedAsideNeverTrusted) {
+    enum Kind { Stale, Folder, Fifo, DanglingLink };
+    for (const Kind kind : {Stale, Folder, Fifo, DanglingLink}) {
+        for (const char* name : {"Patients.dat.bak", "Tests.dat.bak", "torv-ir.dat.bak"}) {
+            SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind));
+            World w;
+            oldestDatabase(w);
+            const std::string original = w.dir.read(std::string(name).substr(0, std::strlen(name) - 4));
+            switch (kind) {
+            case Stale:
+                // A stale backup of one IR entry used to replace the real file's entries.
+                w.dir.write(name, Bytes().i32(1).i32(0).i32(5).zeros(20));
+                break;
+            case Folder: ASSERT_EQ(::mkdir(w.dir.file(name).c_str(), 0777), 0); break;
+            case Fifo: ASSERT_EQ(::mkfifo(w.dir.file(name).c_str(), 0666), 0); break;
+            case DanglingLink: ASSERT_EQ(::symlink("nowhere", w.dir.file(name).c_str()), 0); break;
+            }
+            REDURAri doc(w.env());
+            ASSERT_FALSE(doc.fatal());
+            EXPECT_EQ(w.dir.read(name), original);
+            struct stat st;
+            EXPECT_EQ(::lstat(w.dir.file(std::string(name) + ".1").c_str(), &st), 0) << "moved aside";
+            if (kind == Stale) {
+                EXPECT_EQ(w.dir.read(std::string(name) + ".1").size(), 32u);
+            }
+            ASSERT_EQ(w.ui.messages.size(), 2u);  // the move and the PA entries left out
+            EXPECT_NE(w.ui.messages[0].text.find(w.dir.file(name) + ".1"), std::string::npos);
+            EXPECT_EQ(doc.patients().size(), 2u);
+            EXPECT_EQ(doc.patients()[1].TestCount(), 1);
+            EXPECT_EQ(w.dir.read("torv-ir.dat").size(), 56u);
+        }
+    }
+}
+
+ 
+// A 0-byte patient file beside tests and handed-out numbers is damage: it is
+// reported, naming the file, and nothing in the folder changes.
+TEST(Database, EmptyPatientFileBesideDataIsDamageNotANewDatabase) {
     World w;
-    oldestDatabase(w);
-    w.dir.write("Patients.dat.bak", "first backup");
-    w.dir.write("Tests.dat.bak", "first tests backup");
+    w.dir.write("TORV-pat.dat", "");
+    w.dir.write("TORV-tst.dat", Bytes().i32(1).raw(testRecord(2, 1, 0x85, 4)));
+    w.dir.write("TORV-pat.an", Bytes().i32(58));
+    const auto before = folderContent(w.dir);
     REDURAri doc(w.env());
-    ASSERT_FALSE(doc.fatal());
-    EXPECT_EQ(w.dir.read("Patients.dat.bak"), "first backup");
-    EXPECT_EQ(w.dir.read("Tests.dat.bak"), "first tests backup");
-    EXPECT_EQ(i32At(w.dir.read("TORV-tst.dat"), 0), 3);
-    EXPECT_EQ(doc.patients().size(), 2u);
+    EXPECT_TRUE(doc.fatal());
+    EXPECT_EQ(folderContent(w.dir), before);
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_NE(w.ui.messages[0].text.find(w.dir.file("TORV-pat.dat") + " is damaged"), std::string::npos);
+
+    // Without tests or numbers, a missing file still starts a new database.
+    World fresh;
+    fresh.dir.write("TORV-tst.dat", Bytes().i32(0));
+    REDURAri created(fresh.env());
+    EXPECT_FALSE(created.fatal());
+    EXPECT_EQ(i32At(fresh.pat(), 4), 3);
 }

@@ -264,18 +264,21 @@ TEST(TestCache, SplitsInterleavedPatientsInFileOrderAndSkipsUnwrittenSlots) {
         TestCache cache(w.env(), anyVersion ? static_cast<const VersionLookup*>(&any) : &some);
         cache.refresh();
         EXPECT_EQ(ids(cache.testsOf(1)), (std::vector<std::int32_t>{0, 2, 5}));
-        // Version 9 does not resolve in the narrow catalogue.
-        const std::vector<std::int32_t> expected =
-            anyVersion ? std::vector<std::int32_t>{1, 4} : std::vector<std::int32_t>{1};
-        EXPECT_EQ(ids(cache.testsOf(2)), expected);
+        // Version 9 does not resolve in the narrow catalogue: the test stays,
+        // marked as one that cannot be scored.
+        const auto second = cache.testsOf(2);
+        EXPECT_EQ(ids(second), (std::vector<std::int32_t>{1, 4}));
+        ASSERT_EQ(second.size(), 2u);
+        EXPECT_TRUE(second[0].valid);
+        EXPECT_EQ(second[1].valid, anyVersion);
         // The all-zero slot is no test of patient 0 even though version 0 resolves.
         EXPECT_TRUE(cache.testsOf(0).empty());
         EXPECT_TRUE(cache.testsOf(-5).empty());
-        const auto second = cache.testsOf(1)[1];
-        EXPECT_EQ(second.mode, 1);
-        EXPECT_EQ(second.sectionsCompleted, 3);
-        EXPECT_EQ(second.versionId, 2);
-        EXPECT_TRUE(second.valid);
+        const auto middle = cache.testsOf(1)[1];
+        EXPECT_EQ(middle.mode, 1);
+        EXPECT_EQ(middle.sectionsCompleted, 3);
+        EXPECT_EQ(middle.versionId, 2);
+        EXPECT_TRUE(middle.valid);
     }
     EXPECT_TRUE(w.ui.messages.empty());
 }

@@ -40,19 +40,9 @@ public:
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         return month >= 1 && month <= 12 ? names[month - 1] : "?";
     }
-    // US short forms: "8/18/1954", "8/18/1954 14:05".
-    std::string formatDate(double oleDate) override {
-        const auto p = OleDateTime(oleDate).parts();
-        if (!p) return {};
-        return std::to_string(p->month) + "/" + std::to_string(p->day) + "/" + std::to_string(p->year);
-    }
-    std::string formatDateTime(double oleDate) override {
-        const auto p = OleDateTime(oleDate).parts();
-        if (!p) return {};
-        char time[8];
-        std::snprintf(time, sizeof time, "%02d:%02d", p->hour, p->minute);
-        return formatDate(oleDate) + " " + time;
-    }
+    // US short forms with a 24-hour clock: "8/18/1954", "8/18/1954 14:05:09".
+    std::string shortDatePattern() override { return "M/d/yyyy"; }
+    std::string shortDateTimePattern() override { return "M/d/yyyy H:mm"; }
 };
 
 }  // namespace torv::testing

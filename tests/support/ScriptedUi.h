@@ -60,6 +60,8 @@ public:
         return onChooseVersion ? onChooseVersion(catalog, index) : false;
     }
     void refreshAllViews() override { ++refreshCount; }
+    std::vector<int> endedWith;  // statuses endProgram was called with
+    void endProgram(int status) override { endedWith.push_back(status); }
 
 private:
     static void unexpected(const Message& m) {

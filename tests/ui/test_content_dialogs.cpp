@@ -118,6 +118,31 @@ private slots:
         QCOMPARE(dir.read("s.mnf"), std::string("2\nCaf\xe9 Task\nSecond Task\n"));
         QVERIFY(settings.ints.empty());
     }
+
+    // The list box follows the user's collation, letter case ignored: an
+    // umlaut sorts with its letter, never after "Z".
+    void dummyNamesSortByTheUsersCollation() {
+        TempDir dir;
+        dir.write("wls.dat", versionLines(1, "First", "f.txt", "f.mnf"));
+        dir.write("f.mnf", "5\nZiel\n\xdc" "bung\nabend\nUhr\n\xe4" "rger\n");
+        MemorySettings settings;
+        ScriptedUi ui;
+        torv::VersionCatalog catalog(dir.folder(), &settings);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        QStringList shown;
+        {
+            torv::ui::DummyNamesDialog dialog(catalog, ui);
+            auto* names = control<QListWidget>(dialog, "dummyNames");
+            auto* edit = control<QLineEdit>(dialog, "newName");
+            edit->setText(QStringLiteral("\u00f6l"));
+            control<QPushButton>(dialog, "addName")->click();
+            for (int i = 0; i < names->count(); ++i) shown << names->item(i)->text();
+        }
+        QLocale::setDefault(before);
+        QCOMPARE(shown, (QStringList{QStringLiteral("abend"), QStringLiteral("\u00e4rger"), QStringLiteral("\u00f6l"),
+                                     QStringLiteral("\u00dcbung"), QStringLiteral("Uhr"), QStringLiteral("Ziel")}));
+    }
 };
 
 QTEST_MAIN(TestContentDialogs)

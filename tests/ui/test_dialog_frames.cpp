@@ -21,6 +21,7 @@
 #include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "app/ui/QtDialogs.h"
+#include "reports/ui/PhysicianReportDialog.h"
 #include "platform/ui/QtPorts.h"
 #include "records/PatientRecord.h"
 #include "records/SubtestScores.h"
@@ -95,6 +96,7 @@ private slots:
             std::function<void()> open;
             bool onTop;  // over the full-screen test windows
         };
+        torv::PhysicianReportModel physician;
         const Row rows[] = {
             {"Password", execOf<QDialog>([&] {
                  return new torv::ui::PasswordDialog(QStringLiteral("Please enter your password:"),
@@ -115,6 +117,11 @@ private slots:
                  return new torv::ui::PreferencesDialog(settings, dir.path(), ui);
              }), false},
             {"About", execOf<QDialog>([] { return new torv::ui::AboutDialog; }), false},
+            {"Physician Report", execOf<QDialog>([&] {
+                 return new torv::ui::PhysicianReportDialog(
+                     physician, {"TORV Administered 3/3/2021 09:36"},
+                     [](int) { return torv::PhysicianEnabling{true, true}; }, ui);
+             }), false},
             {"Dummy Names",
              execOf<QDialog>([&] { return new torv::ui::DummyNamesDialog(catalog, ui); }), false},
             {"examiner's Password", [&] { screens.askPassword("Examiner password:"); }, true},

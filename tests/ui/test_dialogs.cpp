@@ -287,6 +287,25 @@ private slots:
             std::string("You do not have permission to change the automatic backup directory."));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));  // closes either way
     }
+
+    // The folder is path text end to end: a documents folder named in UTF-8
+    // shows as it is named, and a typed "ü" or "ß" is stored as the file
+    // system spells it.
+    void preferencesKeepsFolderNamesAsTheFileSystemSpellsThem() {
+        MemorySettings settings;
+        ScriptedUi ui;
+        const std::string documents = "/home/j\xc3\xbcrgen/Gro\xc3\x9f" "e Dokumente";
+        torv::ui::PreferencesDialog dialog(settings, documents, ui);
+        auto* folder = control<QLineEdit>(dialog, "1122");
+        QCOMPARE(folder->text(), QString::fromUtf8("/home/jürgen/Große Dokumente/TORV"));
+        folder->setText(QString::fromUtf8("/srv/Sicherung/Müller/Maß"));
+        pressOk(dialog);
+        QVERIFY(ui.messages.empty());
+        QCOMPARE(settings.machine["BackupDir"], std::string("/srv/Sicherung/M\xc3\xbcller/Ma\xc3\x9f"));
+        // And shown again as stored.
+        torv::ui::PreferencesDialog again(settings, documents, ui);
+        QCOMPARE(control<QLineEdit>(again, "1122")->text(), QString::fromUtf8("/srv/Sicherung/Müller/Maß"));
+    }
 };
 
 QTEST_MAIN(TestDialogs)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QMainWindow>
 #include <QtTest>
 #include <cstdlib>
 #include <map>
@@ -18,6 +19,7 @@
 #include "administration/ui/WorkstationLockdown.h"
 #include "platform/SettingsNames.h"
 #include "support/XvfbServer.h"
+#include "app/ui/TorvApplication.h"
 
 struct _XDisplay;
 
@@ -204,6 +206,21 @@ private slots:
         other.setAccessXKeys(false);
         torv::ui::WorkstationLockdown::restoreLeftLock(env);
         QCOMPARE(other.accessXKeys(), 0);
+    }
+
+    // With no window manager, the main window shown after a closed dialog
+    // takes the keyboard itself, so its accelerators work before any click.
+    void mainWindowTakesTheKeyboardWhenShown() {
+        if (!haveServer) QSKIP("needs the private X server");
+        QDialog password;
+        password.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&password));
+        password.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&password));
+        password.close();
+        QMainWindow frame;
+        torv::ui::showMainWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame, 2000));
     }
 };
 

@@ -239,16 +239,17 @@ private slots:
         QVERIFY(!settings.writeMachine(torv::kBackupDirSetting, "/somewhere"));
         QVERIFY(!QFile::exists(machineFile));
 
-        // Once the installation made it, writes land there, in 1252 both ways.
+        // Once the installation made it, writes land there, as path text both ways.
         QVERIFY(QDir().mkpath(QFileInfo(machineFile).path()));
         QFile made(machineFile);
         QVERIFY(made.open(QIODevice::WriteOnly));
         made.close();
-        QVERIFY(settings.writeMachine(torv::kBackupDirSetting, "/backup/Z\xfcrich"));
+        const std::string path = "/backup/Z\xc3\xbcrich/Stra\xc3\x9f" "e";  // UTF-8, as the file system names it
+        QVERIFY(settings.writeMachine(torv::kBackupDirSetting, path));
         QVERIFY(settings.hasMachineValue(torv::kBackupDirSetting));
-        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, ""), std::string("/backup/Z\xfcrich"));
+        QCOMPARE(settings.readMachine(torv::kBackupDirSetting, ""), path);
         QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, "Corvel and Ostrin", "TORV");
-        QCOMPARE(machine.value("Settings/BackupDir").toString(), QString::fromUtf8("/backup/Zürich"));
+        QCOMPARE(machine.value("Settings/BackupDir").toString(), QString::fromUtf8("/backup/Zürich/Straße"));
         QFile::remove(machineFile);
     }
 
@@ -284,15 +285,50 @@ private slots:
             {torv::OleDateTime::fromParts(2024, 2, 29).value(), QDate(2024, 2, 29), QTime(0, 0)},
         };
         torv::ui::QtLocale locale;
-        const QLocale system = QLocale::system();
+        // Made by our own code from the locale's completed patterns, which
+        // Qt reads the same way.
+        const QLocale system;
         for (const Case& c : cases) {
-            QCOMPARE(QString::fromStdString(locale.formatDate(c.ole)), system.toString(c.date, QLocale::ShortFormat));
+            QCOMPARE(QString::fromStdString(locale.formatDate(c.ole)),
+                     system.toString(c.date, QString::fromStdString(locale.datePattern())));
             QCOMPARE(QString::fromStdString(locale.formatDateTime(c.ole)),
-                     system.toString(QDateTime(c.date, c.time), QLocale::ShortFormat));
+                     system.toString(QDateTime(c.date, c.time), QString::fromStdString(locale.dateTimePattern())));
         }
         QCOMPARE(QString::fromStdString(locale.monthAbbrev(8)), system.monthName(8, QLocale::ShortFormat));
         QVERIFY(locale.monthAbbrev(0).empty());
         QVERIFY(locale.monthAbbrev(13).empty());
+    }
+
+    // The user's date order with a four-digit year and seconds, read back to
+    // the same second; en_US's own short form has a two-digit year.
+    void dateTimeTextsKeepCenturyAndSeconds_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("en_US") << "en_US" << "3/5/2024 2:55:09 PM" << "3/5/2024";
+        QTest::newRow("de_DE") << "de_DE" << "05.03.2024 14:55:09" << "05.03.2024";
+        QTest::newRow("en_GB") << "en_GB" << "05/03/2024 14:55:09" << "05/03/2024";
+    }
+    void dateTimeTextsKeepCenturyAndSeconds() {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        torv::ui::QtLocale port;
+        const double at = torv::OleDateTime::fromParts(2024, 3, 5, 14, 55, 9).value();
+        const std::string text = port.formatDateTime(at);
+        const std::string dayText = port.formatDate(at);
+        const auto back = port.parseDateTime(text);
+        const auto dayBack = port.parseDate(dayText);
+        QLocale::setDefault(before);
+        QCOMPARE(QString::fromStdString(text), dateTime);
+        QCOMPARE(QString::fromStdString(dayText), date);
+        QVERIFY(back.has_value());
+        QVERIFY(std::abs(*back - at) < 0.5 / 86400);
+        QVERIFY(dayBack.has_value());
+        QCOMPARE(*dayBack, torv::OleDateTime::fromParts(2024, 3, 5).value());
+        if (locale == "en_US") QVERIFY(!QLocale(locale).dateTimeFormat(QLocale::ShortFormat).contains("yyyy"));
     }
 };
 

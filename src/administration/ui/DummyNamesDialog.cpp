@@ -1,5 +1,6 @@
 #include "administration/ui/DummyNamesDialog.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <memory>
 
 #include "administration/DummyNames.h"
 #include "platform/ui/DialogFrame.h"
@@ -15,8 +17,23 @@
 
 namespace torv::ui {
 
+namespace {
+
+// The user's collation without regard to case, as the patient list sorts;
+// equal names keep byte order, so the order is the same on every run.
+DummyNamesModel::NameOrder userCollation() {
+    auto collator = std::make_shared<QCollator>();
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    return [collator](const std::string& a, const std::string& b) {
+        const int order = collator->compare(fromWin1252(a), fromWin1252(b));
+        return order != 0 ? order < 0 : a < b;
+    };
+}
+
+}  // namespace
+
 DummyNamesDialog::DummyNamesDialog(const VersionCatalog& catalog, Ui& ui, QWidget* parent)
-    : QDialog(parent), model_(catalog, ui) {
+    : QDialog(parent), model_(catalog, ui, userCollation()) {
     setWindowTitle(QStringLiteral("Dummy Test Names"));
     versions_ = new QComboBox(this);
     versions_->setObjectName(QStringLiteral("versionList"));

@@ -1,5 +1,7 @@
 #include "app/ui/PreferencesDialog.h"
 
+#include <QFile>
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,8 +12,6 @@
 
 #include "app/PreferencesRules.h"
 #include "platform/ui/DialogFrame.h"
-#include "platform/ui/QtText.h"
-#include "platform/Text1252.h"
 
 namespace torv::ui {
 
@@ -68,14 +68,18 @@ PreferencesDialog::PreferencesDialog(Settings& settings, std::string documentsFo
 
     const PreferencesValues values = openPreferences(settings_, documentsFolder);
     (values.chartChoice == 0 ? solid_ : dashed_)->setChecked(true);
-    backupFolder_->setText(fromWin1252(values.backupFolder));
+    backupFolder_->setText(QFile::decodeName(QByteArray::fromStdString(values.backupFolder)));
 }
 
 void PreferencesDialog::accept() {
     PreferencesValues values;
     values.chartChoice = solid_->isChecked() ? 0 : 1;
-    if (auto folder = utf8To1252(backupFolder_->text().toStdString()))
-        values.backupFolder = std::move(*folder);
+    // Stored as the file system names the folder; a text the file name
+    // encoding cannot carry is refused rather than changed.
+    const QString typed = backupFolder_->text();
+    const QByteArray path = QFile::encodeName(typed);
+    if (QFile::decodeName(path) == typed && !path.contains('\0'))
+        values.backupFolder = path.toStdString();
     else
         values.backupFolderStorable = false;
     const PreferencesOutcome outcome = applyPreferences(settings_, values);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -41,7 +42,7 @@ std::string userDocumentsFolder() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (path.isEmpty()) return {};
     if (!QDir().mkpath(path)) return {};
-    return QDir::toNativeSeparators(path).toStdString();
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
 }
 
 TorvApplication::TorvApplication(QStringList arguments, StartAhead* ahead)
@@ -74,6 +75,16 @@ bool TorvApplication::splashEnabledFor(const QStringList& arguments) {
     return true;
 }
 
+void showMainWindow(QWidget& frame) {
+    // Without a window manager nobody maximises: start at the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
+    frame.showMaximized();
+    // Nor does anybody give it the keyboard after the password dialog (a
+    // kiosk session): take it, as the end of a visit does.
+    frame.raise();
+    frame.activateWindow();
+}
+
 std::optional<int> TorvApplication::startUp() {
     constexpr int kFailed = 1;
     splashEnabled_ = splashEnabledFor(arguments_);
@@ -103,6 +114,8 @@ std::optional<int> TorvApplication::startUp() {
         if (password.exec() != QDialog::Accepted) return kFailed;
     }
 
+    // Temporary files of crashed runs; a file another copy is writing is locked.
+    removeStaleTemporaries(dataFolder_);
     Env env{dataFolder_, &ui_, &settings_, &clock_, &locale_};
     if (settings_.readInt(kLockInForceSetting, 0) != 0) {
         if (const RestoreHook& restore = lockdownRestoreHook()) restore(env);
@@ -135,10 +148,7 @@ std::optional<int> TorvApplication::startUp() {
     administrator_ = std::make_unique<SectionAdministrator>(
         SectionContext{env, catalog_.get(), screens_.get(), lockdown_.get(), sound_.get()}, dialogs_);
     document_->setAdministrator(administrator_.get());
-    // Without a window manager nobody maximises: start at the screen's size.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        frame_->setGeometry(screen->availableGeometry());
-    frame_->showMaximized();
+    showMainWindow(*frame_);
     frame_->update();
     help_.initialise();
     // The test screens' background takes a few hundred milliseconds to make:

@@ -21,6 +21,8 @@ class VersionLookup;
 class SectionAdministrator;
 }
 
+class QWidget;
+
 namespace torv::ui {
 
 class CMainFrame;
@@ -28,6 +30,9 @@ class StartAhead;
 class QtScreens;
 class QtSound;
 class WorkstationLockdown;
+
+// Shows the main window at the screen's size and gives it the keyboard.
+void showMainWindow(QWidget& frame);
 
 class TorvApplication {
 public:

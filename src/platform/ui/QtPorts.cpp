@@ -1,7 +1,9 @@
 #include "platform/ui/QtPorts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -99,6 +101,13 @@ Answer QtUi::message(const std::string& text, const std::string& caption, Icon i
     return showMessageBox(dialogParent(), text, caption, icon, buttons);
 }
 
+void QtUi::endProgram(int status) {
+    // Every running event loop stops, a dialog's included; before the main
+    // loop runs, start-up sees the status and returns it.
+    endStatus_ = status;
+    QCoreApplication::exit(status);
+}
+
 void QtUi::refreshAllViews() {
     if (refresh_) refresh_();
 }
@@ -143,7 +152,7 @@ std::string QtSettings::readMachine(const std::string& name, const std::string& 
     QSettings s = machineStore();
     const QVariant v = s.value(userKey(name));
     if (s.status() != QSettings::NoError || !v.isValid()) return defaultValue;
-    return toWin1252(v.toString());
+    return QFile::encodeName(v.toString()).toStdString();
 }
 
 bool QtSettings::writeMachine(const std::string& name, const std::string& value) {
@@ -151,37 +160,43 @@ bool QtSettings::writeMachine(const std::string& name, const std::string& value)
     // The machine-wide store is made by the installation; a write never
     // creates it.
     if (!QFileInfo::exists(s.fileName()) || !s.isWritable()) return false;
-    s.setValue(userKey(name), fromWin1252(value));
+    s.setValue(userKey(name), QFile::decodeName(QByteArray::fromStdString(value)));
     s.sync();
     return s.status() == QSettings::NoError;
 }
 
 namespace {
 
-QDateTime toQDateTime(double oleDate) {
-    const auto parts = OleDateTime(oleDate).parts();
-    if (!parts) return {};
-    return QDateTime(QDate(parts->year, parts->month, parts->day),
-                     QTime(parts->hour, parts->minute, parts->second));
+// Qt's pattern letters are those of DateTimePattern.h; only the blanks some
+// locales write as no-break spaces are made plain, so that they survive the
+// Windows-1252 boundary and read back.
+std::string plainPattern(QString pattern) {
+    pattern.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    return toWin1252(pattern);
 }
 
 }  // namespace
 
 std::string QtLocale::monthAbbrev(int month) {
     if (month < 1 || month > 12) return {};
-    return toWin1252(QLocale::system().monthName(month, QLocale::ShortFormat));
+    return toWin1252(QLocale().monthName(month, QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDate(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+std::string QtLocale::shortDatePattern() { return plainPattern(QLocale().dateFormat(QLocale::ShortFormat)); }
+
+std::string QtLocale::shortDateTimePattern() {
+    return plainPattern(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
-std::string QtLocale::formatDateTime(double oleDate) {
-    const QDateTime dt = toQDateTime(oleDate);
-    if (!dt.isValid()) return {};
-    return toWin1252(QLocale::system().toString(dt, QLocale::ShortFormat));
+// Locales without these texts still tell morning from afternoon.
+std::string QtLocale::amText() {
+    const std::string text = toWin1252(QLocale().amText());
+    return text.empty() ? "AM" : text;
+}
+
+std::string QtLocale::pmText() {
+    const std::string text = toWin1252(QLocale().pmText());
+    return text.empty() ? "PM" : text;
 }
 
 double QtClock::now() {

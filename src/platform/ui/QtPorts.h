@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Ports.h"
 
@@ -21,12 +22,16 @@ public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
     void refreshAllViews() override;
+    void endProgram(int status) override;
+    // The status endProgram asked for, or nothing.
+    std::optional<int> endStatus() const { return endStatus_; }
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
 
 private:
     std::function<void()> refresh_;
+    std::optional<int> endStatus_;
 };
 
 // Per-user values in the user scope, "BackupDir" in the system scope, both
@@ -43,8 +48,10 @@ public:
 class QtLocale final : public Locale {
 public:
     std::string monthAbbrev(int month) override;
-    std::string formatDate(double oleDate) override;
-    std::string formatDateTime(double oleDate) override;
+    std::string shortDatePattern() override;
+    std::string shortDateTimePattern() override;
+    std::string amText() override;
+    std::string pmText() override;
 };
 
 class QtClock final : public Clock {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
@@ -69,7 +70,7 @@ PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model, const 
     layout->addLayout(testRow);
     layout->addWidget(cutoffs);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
 
     const int count = static_cast<int>(labels.size());
     tests_->setCurrentIndex(model.testIndex >= 0 && model.testIndex < count ? model.testIndex : (count ? 0 : -1));
