@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
@@ -50,7 +51,7 @@ PerQuestionReportDialog::PerQuestionReportDialog(PerQuestionReportModel& model, 
     layout->addLayout(testRow);
     layout->addWidget(notice_);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedDialog(this);
 
     tests_->setCurrentIndex(model.testIndex());
     connect(tests_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/QtText.h"
 #include "groups/ui/GroupTreeWidget.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
@@ -72,6 +73,7 @@ ReportBuilderDialog::ReportBuilderDialog(ReportBuilderModel& model, Ui& ui, std:
     layout->addLayout(testRow);
     layout->addWidget(groups, 1);
     layout->addLayout(buttons);
+    makeFixedDialog(this);
 
     connect(print_, &QPushButton::clicked, this, [this] { finish(Outcome::Print); });
     connect(preview_, &QPushButton::clicked, this, [this] { finish(Outcome::Preview); });
