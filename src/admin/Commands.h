@@ -25,6 +25,8 @@ int setPassword(const Arguments& args);
 int checkPassword(const Arguments& args);
 int listPatients(const Arguments& args);
 int listVersions(const Arguments& args);
+int exportData(const Arguments& args);
+int importData(const Arguments& args);
 int printReport(const Arguments& args);
 
 // The data folder: the current directory, with a trailing separator.

@@ -23,6 +23,8 @@ constexpr Command kCommands[] = {
     {"check-password", "", "exit 0 when the line on standard input is the password", checkPassword},
     {"list", "", "list the patients of the data folder", listPatients},
     {"versions", "", "check the test content: one line per version, then what is missing", listVersions},
+    {"export", "FILE", "export all data (.csv comma-separated, .tar full backup, else fixed-width)", exportData},
+    {"import", "FILE", "import an export or backup, or restore a full backup", importData},
     {"print", "physician --test ID ...", "print a test's physician report to PDF, PNG or a JSON dump", printReport},
 };
 

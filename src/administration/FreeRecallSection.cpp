@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "administration/ContentLists.h"
 #include "administration/Screens.h"
@@ -15,14 +16,6 @@ void putSlot(unsigned char* at, const RecallSlot& slot) {
     at[0] = slot.timesNamed;
     std::memcpy(at + 1, slot.word.data(), slot.word.size());
     at[31] = slot.intrusion;
-}
-
-RecallSlot getSlot(const unsigned char* at) {
-    RecallSlot slot;
-    slot.timesNamed = at[0];
-    std::memcpy(slot.word.data(), at + 1, slot.word.size());
-    slot.intrusion = at[31];
-    return slot;
 }
 
 }  // namespace
@@ -75,9 +68,13 @@ void FreeRecallSection::writeResults(std::vector<unsigned char>& out) const {
 }
 
 void FreeRecallSection::readResults(const unsigned char* data, std::size_t size) {
-    slots_.assign(static_cast<std::size_t>(4 * itemCount()), RecallSlot{});
-    for (std::size_t i = 0; i < slots_.size() && (i + 1) * kSlotSize <= size; ++i)
-        slots_[i] = getSlot(data + i * kSlotSize);
+    const std::size_t n = static_cast<std::size_t>(4 * itemCount());
+    slots_.resize(n);
+    // A slot in memory is laid out as the slot in the record.
+    static_assert(sizeof(RecallSlot) == kSlotSize && std::is_trivially_copyable_v<RecallSlot>);
+    const std::size_t whole = std::min(n, size / kSlotSize);
+    if (whole > 0) std::memcpy(slots_.data(), data, whole * kSlotSize);
+    std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(whole), slots_.end(), RecallSlot{});
 }
 
 int FreeRecallSection::runDialog() {

@@ -38,6 +38,15 @@ std::optional<std::vector<unsigned char>> delayedRecognitionPattern(int n, int d
             r = 1;
         responses[static_cast<std::size_t>(p)] = r;
     }
+    // The placement fits only some counts (20/20/18 would give 19/19): it
+    // stands only when it gives exactly the counts asked for.
+    int right = 0, agree = 0;
+    for (int p = 0; p < n; ++p) {
+        const unsigned char r = responses[static_cast<std::size_t>(p)];
+        right += r == 0;
+        agree += r == (p < irCorrect ? 0 : 1);
+    }
+    if (n <= 0 || right != drCorrect || agree != agreements) return std::nullopt;
     return responses;
 }
 
@@ -176,9 +185,17 @@ double DelayedRecognitionSection::consistency() {
         busy_ = busy_ || immediate.busy();
         return -1;
     }
+    return consistencyWith(immediate.responses());
+}
+
+double DelayedRecognitionSection::consistencyWith(const std::vector<unsigned char>& ir) {
+    return consistencyWith(ir.data(), ir.size());
+}
+
+double DelayedRecognitionSection::consistencyWith(const unsigned char* ir, std::size_t count) {
+    if (!ensureLoaded()) return -1;
     int agreements = 0;
-    const auto& ir = immediate.responses();
-    for (std::size_t p = 0; p < responses_.size() && p < ir.size(); ++p)
+    for (std::size_t p = 0; p < responses_.size() && p < count; ++p)
         if (responses_[p] == ir[p]) ++agreements;
     return percentOf(agreements);
 }

@@ -91,6 +91,9 @@ public:
     // Agreements with the IR answers of the same test as a percent; -1 when
     // either record is missing.
     double consistency();
+    // The same against IR answers already read; -1 when this record is missing.
+    double consistencyWith(const std::vector<unsigned char>& irResponses);
+    double consistencyWith(const unsigned char* irResponses, std::size_t count);
 
 protected:
     int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }

@@ -13,8 +13,8 @@ std::optional<std::int32_t> SectionAdministrator::chooseVersion() {
     return context_.catalog->idOfIndex(index);
 }
 
-void SectionAdministrator::begin(TestRecord& test, const Store& store) {
-    beginAdministration(test, context_, false, store);
+void SectionAdministrator::begin(TestRecord& test, bool fast, const Store& store) {
+    beginAdministration(test, context_, fast, store);
 }
 
 void SectionAdministrator::resume(TestRecord& test, const Store& store) {

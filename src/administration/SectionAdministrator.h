@@ -15,7 +15,7 @@ public:
         : context_(context), chooser_(chooser) {}
 
     std::optional<std::int32_t> chooseVersion() override;
-    void begin(TestRecord& test, const Store& store) override;
+    void begin(TestRecord& test, bool fast, const Store& store) override;
     void resume(TestRecord& test, const Store& store) override;
     bool recordOral(TestRecord& test, const OralEntry& entry, const DrawTestId& draw,
                     const Store& store) override;

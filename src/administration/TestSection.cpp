@@ -146,11 +146,8 @@ bool TestSection::load() {
                       static_cast<std::int64_t>(testId_) * resultRecordSize(),
                       static_cast<std::size_t>(resultRecordSize()), testId_, record,
                       context_.env, context_.view ? &busy_ : nullptr) ||
-        record.size() < 8)
+        !loadRecord(record.data(), record.size()))
         return false;
-    extraValue_ = getI32(record.data() + 4);
-    readResults(record.data() + 8, record.size() - 8);
-    loaded_ = true;
 
     if (isPictureVersion()) {
         std::vector<unsigned char> times;
@@ -158,8 +155,28 @@ bool TestSection::load() {
                          static_cast<std::int64_t>(testId_) * timesRecordSize(),
                          static_cast<std::size_t>(timesRecordSize()), testId_, times,
                          context_.env))
-            readTimes(times.data() + 4, times.size() - 4);
+            loadTimesRecord(times.data(), times.size());
     }
+    return true;
+}
+
+bool TestSection::loadRecord(const unsigned char* record, std::size_t size) {
+    if (size < 8 || getI32(record) != testId_) return false;
+    extraValue_ = getI32(record + 4);
+    readResults(record + 8, size - 8);
+    loaded_ = true;
+    return true;
+}
+
+bool TestSection::loadRecordOf(std::int32_t testId, const unsigned char* record, std::size_t size) {
+    testId_ = testId;
+    loaded_ = false;
+    return loadRecord(record, size);
+}
+
+bool TestSection::loadTimesRecord(const unsigned char* record, std::size_t size) {
+    if (size < 4 || getI32(record) != testId_) return false;
+    readTimes(record + 4, size - 4);
     return true;
 }
 

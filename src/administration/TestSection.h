@@ -70,6 +70,14 @@ public:
     SectionOutcome administer(bool fast, const std::function<bool()>& afterSave = {});
     bool save();  // false when the record could not be written (Cancel in the file box)
     bool load();  // false when no record of this test is stored
+    // The same from a record already read (a whole result record, testId
+    // first): false, and nothing taken, unless it is this test's.
+    bool loadRecord(const unsigned char* record, std::size_t size);
+    // The same for another test of this version, so one section can score
+    // a run of tests read in one pass.
+    bool loadRecordOf(std::int32_t testId, const unsigned char* record, std::size_t size);
+    // The times record (testId first) of a picture version, likewise.
+    bool loadTimesRecord(const unsigned char* record, std::size_t size);
 
     bool isPictureVersion() const;
     bool loaded() const { return loaded_; }

@@ -27,6 +27,7 @@ std::string upperCase1252(std::string_view text) {
 
 bool equalsIgnoreCase1252(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual case, and the cheap one
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (upperCase1252(static_cast<unsigned char>(a[i])) !=
             upperCase1252(static_cast<unsigned char>(b[i])))

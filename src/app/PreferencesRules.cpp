@@ -1,5 +1,6 @@
 #include "app/PreferencesRules.h"
 
+#include "platform/BackupFolder.h"
 #include "platform/SettingsNames.h"
 
 namespace torv {
@@ -7,10 +8,7 @@ namespace torv {
 PreferencesValues openPreferences(Settings& settings, const std::string& documentsFolder) {
     PreferencesValues v;
     v.chartChoice = settings.readInt(kChartLinesSetting, kChartLinesDefault) != 0 ? 0 : 1;
-    std::string fallback = documentsFolder;
-    if (fallback.empty() || fallback.back() != '/') fallback += '/';
-    fallback += kProductName;
-    v.backupFolder = settings.readMachine(kBackupDirSetting, fallback);
+    v.backupFolder = backupFolder(settings, documentsFolder);
     return v;
 }
 

@@ -138,13 +138,26 @@ std::string formatDateTimePattern(const std::string& pattern, double oleDate, co
     const OleDateTime date(oleDate);
     const auto p = date.parts();
     if (!p) return {};
-    const std::vector<Token> tokens = tokenize(pattern);
-    const bool twelve = hasAmPm(tokens);
+    // An export formats every line with one pattern: its tokens are kept.
+    thread_local std::string lastPattern;
+    thread_local std::vector<Token> tokens;
+    thread_local bool twelve = false;
+    if (tokens.empty() || pattern != lastPattern) {
+        tokens = tokenize(pattern);
+        twelve = hasAmPm(tokens);
+        lastPattern = pattern;
+    }
     std::string out;
     auto number = [&](int value, int digits) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%0*d", digits, value);
-        out += text;
+        // "%0*d" of a non-negative value below 10000.
+        char text[8];
+        int n = 0;
+        do {
+            text[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && n < 7);
+        while (n < digits && n < 7) text[n++] = '0';
+        while (n > 0) out += text[--n];
     };
     for (const Token& t : tokens) {
         const int two = t.count >= 2 ? 2 : 1;

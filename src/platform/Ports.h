@@ -6,12 +6,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace torv {
 
 enum class Icon { None, Error, Warning, Information, Question };
 enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+// A file open or save dialog. Filters are (description, pattern) pairs such as
+// ("CSV Files (*.csv)", "*.csv"); the path chosen is native (UTF-8 here).
+struct FileDialogRequest {
+    bool save = false;  // save: asks before overwriting; open: an existing file
+    std::string defaultName;
+    std::string defaultExtension;  // without the dot
+    std::vector<std::pair<std::string, std::string>> filters;
+};
 
 class Ui {
 public:
@@ -21,6 +32,13 @@ public:
     virtual Answer message(const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) = 0;
     virtual void refreshAllViews() = 0;
+    // The chosen path, or nothing after Cancel.
+    virtual std::optional<std::string> chooseFile(const FileDialogRequest&) { return std::nullopt; }
+    // Progress of a long operation in the status bar: a label and a bar of
+    // `range` steps; it handles no user input meanwhile.
+    virtual void beginProgress(const std::string& label, int range) {}
+    virtual void stepProgress() {}
+    virtual void endProgress() {}
     // "The program ends": called after the message of a fatal condition, from
     // start-up or any later command. The edge leaves its event loop with
     // `status`; the core returns from the command at once.

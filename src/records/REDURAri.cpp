@@ -183,6 +183,7 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
     }
     for (PatientRecord& p : loaded.records) p.cache = cache_.get();
     patients_ = std::move(loaded.records);
+    ++listLoads_;
     if (loaded.damagedCount)
         reportDamage(formatC("%lld patient record(s) hold damaged values (the first is record %lld). "
                              "Values that cannot be read are shown as unknown.",
@@ -292,28 +293,49 @@ void REDURAri::AddPatient() {
     record.patientId = id;
     record.qwlType = qwlTypeIndex(record.qwlType);
     record.deleted = 0;
+    const int index = AppendPatient(std::move(record));
+    if (index < 0) return;
+    setCurrentPatient(index);
+    patientListChanged_ = true;
+    refreshViews();
+}
 
+int REDURAri::AppendPatient(PatientRecord record, bool quiet) {
+    record.cache = cache_.get();
     LockedFile file;
     std::int32_t count = 0, changes = 0;
+    bool unchanged = false;
     // The count read here, not the list's size: another copy may have added
     // patients while the dialog was open. The record goes in before the count
     // covers it, so a crash never leaves the count ahead of the records.
-    if (!writePatientFile(file, "Could not add patient to database.", Icon::Error, [&] {
-            return file.readI32(kCountAt, count) && count >= 0 && file.readI32(kChangesAt, changes) &&
-                   writeRecord(file, count, record) && file.sync() && file.writeI32(kCountAt, count + 1) &&
-                   file.writeI32(kChangesAt, changes + 1);
-        }))
-        return;
-    if (!readList(file, count + 1)) {
+    const auto write = [&] {
+        if (!file.readI32(kCountAt, count) || count < 0 || !file.readI32(kChangesAt, changes)) return false;
+        // Another copy changed the file since our last load: the list is reread below.
+        unchanged = patientFileStamp_ && fileStamp(file.path()) == patientFileStamp_ &&
+                    count == static_cast<std::int32_t>(patients_.size());
+        return writeRecord(file, count, record) && file.sync() && file.writeI32(kCountAt, count + 1) &&
+               file.writeI32(kChangesAt, changes + 1);
+    };
+    if (quiet) {
+        if (!OpenWithRetry(file, patientFilePath(), OpenMode::ReadWriteExclusive, env_.ui, env_.clock) ||
+            !write()) {
+            file.close();
+            return -1;
+        }
+    } else if (!writePatientFile(file, "Could not add patient to database.", Icon::Error, write)) {
+        return -1;
+    }
+    if (unchanged) {
+        patients_.push_back(std::move(record));
+    } else if (!readList(file, count + 1)) {
         file.close();
         fail(kOpenFailed);
-        return;
+        return -1;
     }
     patientFileStamp_ = fileStamp(file.path());
     file.close();
-    setCurrentPatient(count);
     patientListChanged_ = true;
-    refreshViews();
+    return count;
 }
 
 void REDURAri::ModifyPatient() {
@@ -392,6 +414,12 @@ void REDURAri::BeginTest() {
     // Without a chosen version nothing is drawn or changed.
     const std::optional<std::int32_t> versionId = administrator_->chooseVersion();
     if (!versionId) return;
+    BeginTestOfVersion(*versionId, false);
+}
+
+void REDURAri::BeginTestOfVersion(std::int32_t versionId, bool fast) {
+    PatientRecord* patient = GetCurrentPatient();
+    if (!patient || !administrator_) return;
 
     // Without a number nothing changes, the patient's activity included.
     const std::int32_t testId = drawTestNumber();
@@ -402,13 +430,13 @@ void REDURAri::BeginTest() {
         test.administered = OleDateTime(env_.clock->now());
         test.patientId = patient->patientId;
         test.testId = testId;
-        test.versionId = *versionId;
+        test.versionId = versionId;
         test.sectionsCompleted = 0;
         test.mode = 2;
         bool added = false;
         // The first store adds the test to the patient; written to the file
         // first, so a failed write leaves no test in memory either.
-        administrator_->begin(test, [&](const TestRecord& t) {
+        administrator_->begin(test, fast, [&](const TestRecord& t) {
             if (added) return t.Save(env_);
             if (!t.Save(env_)) return false;
             added = patient->AddTest(t);

@@ -61,10 +61,24 @@ public:
     // Test commands on the current patient: a new computerized test of a
     // chosen version, and the continuation of the patient's last test.
     void BeginTest();
+    // Begin's path after its version choice: a new test of `versionId` for
+    // the current patient; `fast` gives the whole test in one visit with the
+    // examiner at the keys (no lock, no Timing box).
+    void BeginTestOfVersion(std::int32_t versionId, bool fast);
     void ResumeTest();
     // Entered scores of a test given orally, for the current patient. False
     // when nothing was stored, so the dialog can stay open with its values.
     bool RecordOralTest(const OralEntry& entry);
+
+    // Appends a new patient (its number drawn) to the file and the list as
+    // Add Patient does after its dialog: count read inside the exclusive
+    // open, record written before the count covers it. The list is reread
+    // only when another copy changed the file. Returns the new index, or -1
+    // when nothing was written (the message was shown unless `quiet`).
+    int AppendPatient(PatientRecord record, bool quiet = false);
+    // Grows each time the list is read from the file, so a caller holding an
+    // index of the list knows when to rebuild it.
+    std::uint64_t listLoads() const { return listLoads_; }
 
     // Rewrites record `index` through an open patient file.
     bool SavePatient(LockedFile& file, int index);
@@ -125,6 +139,7 @@ private:
     int currentPatient_ = -1;
     bool patientListChanged_ = true;
     bool fatal_ = false;
+    std::uint64_t listLoads_ = 0;
     bool readOnly_ = false;
     std::string numberError_;  // why the last NextTestId failed
     std::set<std::string> reported_;

@@ -23,8 +23,9 @@ public:
     // Asks for the version of a new test; its id, or nothing when the examiner
     // cancelled or the version cannot be given (the examiner was told).
     virtual std::optional<std::int32_t> chooseVersion() = 0;
-    // Gives the first section of `test` (sectionsCompleted 0).
-    virtual void begin(TestRecord& test, const Store& store) = 0;
+    // Gives the first section of `test` (sectionsCompleted 0); in fast mode
+    // every section in one visit with the examiner at the keys.
+    virtual void begin(TestRecord& test, bool fast, const Store& store) = 0;
     // Gives the sections after sectionsCompleted.
     virtual void resume(TestRecord& test, const Store& store) = 0;
     // Turns `entry` into an oral test of `test`'s patient; true when stored.

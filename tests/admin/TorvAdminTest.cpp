@@ -20,6 +20,8 @@
 #include "platform/DataFiles.h"
 #include "admin/AdminRun.h"
 #include "support/TempDir.h"
+#include "exchange/Export.h"
+#include "exchange/ExchangeWorld.h"
 
 namespace torv {
 namespace {
@@ -224,6 +226,61 @@ TEST(TorvAdmin, ListStopsAtANewerFormat) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(dir.read("TORV-pat.dat"), i32(0) + i32(4) + i32(0));
+}
+
+// ---- export and import -----------------------------------------------------
+
+TEST(TorvAdmin, ExportWritesTheMenusBytesAndImportReadsThemBack) {
+    testing::PatientBytes a;
+    a.last = "=Lead";
+    testing::ExchangeWorld w({a});
+    ASSERT_GE(w.oral(0, testing::kLong, 44000.5, 4, 14, 12, 16, 5, 9), 0);
+    ASSERT_EQ(exportToFile(*w.doc, *w.catalog, w.dir.file("menu.csv"), true, "Exporting"), ExportOutcome::Written);
+    ASSERT_EQ(exportToFile(*w.doc, *w.catalog, w.dir.file("menu.txt"), false, "Exporting"), ExportOutcome::Written);
+    for (const char* name : {"tool.CSV", "tool.txt", "tool.tar"})
+        EXPECT_EQ(runAdmin(w.dir, {"export", name}, "").status, 0) << name;
+    EXPECT_EQ(w.dir.read("tool.CSV"), w.dir.read("menu.csv"));
+    EXPECT_EQ(w.dir.read("tool.txt"), w.dir.read("menu.txt"));
+
+    testing::ExchangeWorld into;
+    into.dir.write("data.csv", w.dir.read("menu.csv"));
+    AdminRun run = runAdmin(into.dir, {"import", "data.csv"}, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("1 lines were imported."), std::string::npos) << run.err;
+    EXPECT_EQ(runAdmin(into.dir, {"export", "again.csv"}, "").status, 0);
+    EXPECT_EQ(into.dir.read("again.csv"), w.dir.read("menu.csv"));
+
+    // The full backup goes only into an empty folder.
+    into.dir.write("all.tar", w.dir.read("tool.tar"));
+    run = runAdmin(into.dir, {"import", "all.tar"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("can only be restored into an empty data folder"), std::string::npos) << run.err;
+    testing::ExchangeWorld empty;
+    empty.dir.write("all.tar", w.dir.read("tool.tar"));
+    run = runAdmin(empty.dir, {"import", "all.tar"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(empty.dir.read("TORV-pat.dat"), w.dir.read("TORV-pat.dat"));
+}
+
+TEST(TorvAdmin, ExportAndImportStatuses) {
+    testing::ExchangeWorld w;
+    EXPECT_EQ(runAdmin(w.dir, {"export"}, "").status, 2);
+    EXPECT_EQ(runAdmin(w.dir, {"import", "a", "b"}, "").status, 2);
+    EXPECT_EQ(runAdmin(w.dir, {"import", "missing.csv"}, "").status, 2);
+    TempDir bare;
+    EXPECT_EQ(runAdmin(bare, {"export", "x.csv"}, "").status, 2);
+    EXPECT_FALSE(fileExists(bare.file("x.csv")));
+    EXPECT_EQ(runAdmin(w.dir, {"export", "no/such/folder/x.csv"}, "").status, 1);
+
+    w.dir.write("bad.csv", "not a backup\r\n");
+    AdminRun run = runAdmin(w.dir, {"import", "bad.csv"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("The file does not appear to be a valid TORV backup."), std::string::npos);
+    ASSERT_EQ(runAdmin(w.dir, {"export", "good.csv"}, "").status, 0);
+    w.dir.write("skips.csv", w.dir.read("good.csv") + "\"Smith\"\r\n");
+    run = runAdmin(w.dir, {"import", "skips.csv"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Line 2: it has 1 fields where the header has 16."), std::string::npos) << run.err;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {

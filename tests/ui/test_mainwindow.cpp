@@ -143,6 +143,12 @@ private slots:
             "Create a comparative report for the current patient", "Comparative Report");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
+        row(Command::ImportBackup, "import", "Import from &Backup...", "", "Import data from a backup file",
+            "Import Data");
+        row(Command::OralResults, "oral", "Enter &Oral Test Results...", "Ctrl+O",
+            "Enter test results from an oral administration of the TORV", "Oral Test");
+        row(Command::ExportAll, "export", "&Export All Data...", "Ctrl+E", "Export all data from all patients",
+            "Export All");
         row(Command::ChangePassword, "password", "Change &Password...", "Ctrl+W",
             "Change the administrator password", "Change Password");
         row(Command::Preferences, "preferences", "P&references...", "", "Change options", "Preferences");
@@ -171,16 +177,11 @@ private slots:
         for (QAction* m : frame_->menuBar()->actions())
             if (m->isVisible()) titles << m->text();
         QCOMPARE(titles, (QStringList{"&File", "&View", "&Testing", "&Reporting", "&Options", "&Help"}));
-        QStringList reporting;
-        for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
-            reporting << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(reporting.mid(0, 3), (QStringList{"&Physician Report...", "Per-&Question Report...",
-                                                   "Com&parative Report..."}));
         QStringList file;
         for (QAction* a : frame_->menuBar()->actions().first()->menu()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, (QStringList{"&New Patient...", "Change Patient &Information...", "&Delete Patient...", "-",
-                                    "-", "P&rint Setup...", "-", "E&xit"}));
+                                    "Import from &Backup...", "-", "P&rint Setup...", "-", "E&xit"}));
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
@@ -192,7 +193,13 @@ private slots:
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
             testing << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(testing.mid(0, 3), (QStringList{"&Begin TORV", "&Resume TORV", "-"}));
+        QCOMPARE(testing, (QStringList{"&Begin TORV", "&Resume TORV", "-", "Enter &Oral Test Results...",
+                                       "&QWL Scores..."}));
+        QStringList reporting;
+        for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
+            reporting << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(reporting, (QStringList{"&Physician Report...", "Per-&Question Report...", "Com&parative Report...",
+                                         "-", "&Export All Data..."}));
         QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
         QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -17,13 +18,19 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CLUMOView.h"
+#include "app/ui/CProgressBar.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "platform/ui/QtPorts.h"
 #include "app/ui/SplashScreen.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
+#include "exchange/AutomaticBackup.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
 #include "records/ui/CPatientListView.h"
+#include "reports/OralResultsModel.h"
+#include "reports/ui/OralResultsDialog.h"
 
 namespace torv::ui {
 
@@ -45,6 +52,8 @@ const CommandSpec kCommands[] = {
      "Edit patient details\nModify Patient", ":/torv/toolbar/modify_patient.png"},
     {Command::DeletePatient, "&Delete Patient...",
      "Delete the currently active patient from the database\nDelete Patient", nullptr},
+    {Command::ImportBackup, "Import from &Backup...", "Import data from a backup file\nImport Data",
+     nullptr},
     {Command::PrintSetup, "P&rint Setup...", nullptr, nullptr},
     {Command::Exit, "E&xit", nullptr, nullptr},
     {Command::ViewToolbar, "&Toolbar", nullptr, nullptr},
@@ -59,6 +68,8 @@ const CommandSpec kCommands[] = {
      ":/torv/toolbar/begin.png"},
     {Command::Resume, "&Resume TORV\tCtrl+R", "Continue previous administration of the TORV\nContinue TORV",
      ":/torv/toolbar/resume.png"},
+    {Command::OralResults, "Enter &Oral Test Results...\tCtrl+O",
+     "Enter test results from an oral administration of the TORV\nOral Test", nullptr},
     {Command::PhysicianReport, "&Physician Report...\tCtrl+S",
      "Summary of effort and memory results of a single test\nPhysician Report", ":/torv/toolbar/physician_report.png"},
     {Command::PerQuestionReport, "Per-&Question Report...\tCtrl+Q",
@@ -69,6 +80,8 @@ const CommandSpec kCommands[] = {
      ":/torv/toolbar/comparative_report.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
+     nullptr},
+    {Command::ExportAll, "&Export All Data...\tCtrl+E", "Export all data from all patients\nExport All",
      nullptr},
     {Command::ChangePassword, "Change &Password...\tCtrl+W",
      "Change the administrator password\nChange Password", nullptr},
@@ -94,6 +107,7 @@ const MenuEntry kMenu[] = {
     {"&File", Entry::Item, Command::ModifyPatient},
     {"&File", Entry::Item, Command::DeletePatient},
     {"&File", Entry::Separator},
+    {"&File", Entry::Item, Command::ImportBackup},
     {"&File", Entry::Separator},
     {"&File", Entry::Item, Command::PrintSetup},
     {"&File", Entry::Separator},
@@ -109,11 +123,13 @@ const MenuEntry kMenu[] = {
     {"&Testing", Entry::Item, Command::Begin},
     {"&Testing", Entry::Item, Command::Resume},
     {"&Testing", Entry::Separator},
+    {"&Testing", Entry::Item, Command::OralResults},
     {"&Testing", Entry::Item, Command::QwlScores},
     {"&Reporting", Entry::Item, Command::PhysicianReport},
     {"&Reporting", Entry::Item, Command::PerQuestionReport},
     {"&Reporting", Entry::Item, Command::ComparativeReport},
     {"&Reporting", Entry::Separator},
+    {"&Reporting", Entry::Item, Command::ExportAll},
     {"&Options", Entry::Item, Command::ChangePassword},
     {"&Options", Entry::Item, Command::DummyNames},
     {"&Options", Entry::Separator},
@@ -158,7 +174,20 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     setWindowTitle(QStringLiteral("Corvel's TORV"));
     setWindowIcon(programIcon());
 
+    reportsUi_ = std::make_unique<QtReportsUi>(*context_.ui);
     handlers_ = {
+        {Command::ImportBackup,
+         [this] {
+             if (context_.catalog) torv::ImportBackup(*context_.document, *context_.catalog);
+         }},
+        {Command::OralResults,
+         [this] {
+             if (context_.catalog) EnterOralResults(*context_.document, *context_.catalog, *reportsUi_);
+         }},
+        {Command::ExportAll,
+         [this] {
+             if (context_.catalog) torv::ExportAll(*context_.document, *context_.catalog);
+         }},
         {Command::NewPatient, [this] { context_.document->AddPatient(); }},
         {Command::ModifyPatient, [this] { context_.document->ModifyPatient(); }},
         {Command::DeletePatient, [this] { context_.document->DeletePatient(); }},
@@ -231,13 +260,32 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
     });
 
     context_.ui->setRefreshHandler([this] { refreshAllViews(); });
+    context_.ui->setProgressHandlers(
+        {[this](const std::string& label, int range) {
+             progress_ = std::make_unique<CProgressBar>(statusBar(), QString::fromLatin1(label.c_str()), range);
+         },
+         [this] {
+             if (progress_) progress_->step();
+         },
+         [this] { progress_.reset(); }});
     refreshAllViews();
     // Last, so that it lies over every other child.
     if (context_.splashEnabled) SplashScreen::showSplash(this);
 }
 
 CMainFrame::~CMainFrame() {
-    if (context_.ui) context_.ui->setRefreshHandler({});
+    if (context_.ui) {
+        context_.ui->setRefreshHandler({});
+        context_.ui->setProgressHandlers({});
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!backedUp_) {
+        backedUp_ = true;
+        if (context_.catalog) AutomaticBackup(*context_.document, *context_.catalog, context_.documentsFolder);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::buildCommands() {

@@ -31,7 +31,9 @@ namespace torv::ui {
 
 class CLUMOView;
 class CPatientListView;
+class CProgressBar;
 class QtUi;
+class QtReportsUi;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -68,6 +70,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The automatic backup, once, before the window closes; it never prevents closing.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildCommands();
@@ -96,6 +100,9 @@ private:
     CPatientListView* list_ = nullptr;
     CLUMOView* lumo_ = nullptr;
     bool splitterReady_ = false;
+    bool backedUp_ = false;
+    std::unique_ptr<QtReportsUi> reportsUi_;
+    std::unique_ptr<CProgressBar> progress_;
 };
 
 }  // namespace torv::ui

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -176,6 +177,31 @@ std::string plainPattern(QString pattern) {
 }
 
 }  // namespace
+
+std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& [description, pattern] : request.filters) filters << fromWin1252(description);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (!request.defaultName.empty()) dialog.selectFile(fromWin1252(request.defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+void QtUi::beginProgress(const std::string& label, int range) {
+    if (progress_.begin) progress_.begin(label, range);
+}
+
+void QtUi::stepProgress() {
+    if (progress_.step) progress_.step();
+}
+
+void QtUi::endProgress() {
+    if (progress_.end) progress_.end();
+}
 
 std::string QtLocale::monthAbbrev(int month) {
     if (month < 1 || month > 12) return {};

@@ -22,15 +22,26 @@ public:
     Answer message(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons) override;
     void refreshAllViews() override;
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    void beginProgress(const std::string& label, int range) override;
+    void stepProgress() override;
+    void endProgress() override;
     void endProgram(int status) override;
     // The status endProgram asked for, or nothing.
     std::optional<int> endStatus() const { return endStatus_; }
 
     // The main frame registers its refresh once it exists.
     void setRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
+    // And the status-bar progress display.
+    struct ProgressHandlers {
+        std::function<void(const std::string&, int)> begin;
+        std::function<void()> step, end;
+    };
+    void setProgressHandlers(ProgressHandlers handlers) { progress_ = std::move(handlers); }
 
 private:
     std::function<void()> refresh_;
+    ProgressHandlers progress_;
     std::optional<int> endStatus_;
 };
 
@@ -53,6 +64,7 @@ public:
     std::string amText() override;
     std::string pmText() override;
 };
+
 
 class QtClock final : public Clock {
 public:
