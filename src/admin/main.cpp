@@ -25,7 +25,7 @@ constexpr Command kCommands[] = {
     {"versions", "", "check the test content: one line per version, then what is missing", listVersions},
     {"export", "FILE", "export all data (.csv comma-separated, .tar full backup, else fixed-width)", exportData},
     {"import", "FILE", "import an export or backup, or restore a full backup", importData},
-    {"print", "physician --test ID ...", "print a test's physician report to PDF, PNG or a JSON dump", printReport},
+    {"print", "physician|chart --test ID ...", "print a test's physician report or a chart to PDF, images or a JSON dump", printReport},
 };
 
 void usage(std::FILE* out) {

@@ -2,6 +2,7 @@
 // dump agree.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -156,6 +157,116 @@ TEST(PrintCommand, OneRunWritesAPdfAPngAndADumpThatAgree) {
     const std::string text = squeeze(runText("pdftotext -raw '" + pdf + "' -"));
     for (const std::string& line : lines) EXPECT_NE(text.find(squeeze(line)), std::string::npos) << line << "\n" << text;
     EXPECT_NE(runText("pdfinfo '" + pdf + "'").find("Title:           Doe, Jane"), std::string::npos);
+}
+
+// A group file of `count` groups; the first marked as the reference when `reference`.
+std::string chartGroupFile(int count, bool reference) {
+    std::string file = std::to_string(count) + " 85 85 85 0 0 50 30 1\r\nC Illustrative groups\r\n";
+    for (int g = 0; g < count; ++g) {
+        const std::string name = "Illustrative group " + std::to_string(g);
+        file += std::string("G-") + (reference && g == 0 ? 'Y' : 'N') + name + std::string(125 - name.size(), ' ') +
+                " 40 95 94 93 0 0 80 50 3 3 3 0 0 10 12\r\n";
+    }
+    return file + "illustrative\r\nreference\r\n";
+}
+
+std::uint32_t bigEndian32(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint8_t(b[at + 1]) << 16 | std::uint8_t(b[at + 2]) << 8 |
+           std::uint8_t(b[at + 3]);
+}
+
+TEST(PrintChartCommand, Refusals) {
+    PrintWorld world;
+    ASSERT_TRUE(world.ok);
+    if (!printAvailable(world)) GTEST_SKIP() << "torv-admin built without Qt";
+    const std::string png = world.dir.file("chart.png");
+    struct Case {
+        const char* groupFile;  // "7": seven groups with a reference, "norefs": three without
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"7", {"--test", "0", "--type", "bar", "--groups", "0,1,2,3,4,5"}, 1,
+         "You can only compare against a maximum of 5 groups."},
+        {"7", {"--test", "0", "--type", "bar", "--groups", "standard"}, 1,
+         "You can only compare against a maximum of 5 groups."},
+        {"7", {"--test", "0", "--type", "line", "--groups", "1,7"}, 1, "group 7 is out of range"},
+        {"norefs", {"--test", "0", "--type", "z", "--groups", "1"}, 1, "needs a group file with groups and a reference"},
+        {"0", {"--test", "0", "--type", "z"}, 1, "needs a group file with groups and a reference"},
+        {"7", {"--test", "0", "--type", "bar", "--regression"}, 1, "Z-score chart only"},
+        {"7", {"--test", "1", "--type", "z", "--regression"}, 1, "no DR score"},
+        {"7", {"--test", "9", "--type", "bar"}, 1, "no test has the number 9"},
+        {"7", {"--test", "2", "--type", "bar"}, 1, "not valid"},
+        {"7", {"--test", "3", "--type", "bar"}, 1, "deleted patient"},
+        {"7", {"--test", "0", "--type", "pie"}, 2, "--type"},
+        {"7", {"--test", "0", "--type", "bar", "--groups", "1;2"}, 2, "--groups"},
+        {"7", {"--test", "0", "--type", "bar", "--chart-lines", "2"}, 2, "--chart-lines"},
+        {"7", {"--test", "0", "--type", "bar", "--preview", "10"}, 2, "--preview"},
+    };
+    world.dir.write("TORV-cs.cfg", "1111111");
+    for (const Case& c : cases) {
+        const std::string kind = c.groupFile;
+        world.dir.write("EnglishGroups.grp", kind == "7" ? chartGroupFile(7, true)
+                                             : kind == "norefs" ? chartGroupFile(3, false)
+                                                                : chartGroupFile(0, true));
+        std::vector<std::string> args{"print", "chart"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--png", png});
+        const testing::AdminRun run = runAdmin(world.dir, args, "");
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(run.status, c.status) << line << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << line << run.err;
+        if (c.status == 1) {
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_EQ(world.dir.read("TORV-cs.cfg"), "1111111");  // read, never written
+}
+
+TEST(PrintChartCommand, ImagesAndTheDumpAgree) {
+    PrintWorld world;
+    ASSERT_TRUE(world.ok);
+    if (!printAvailable(world)) GTEST_SKIP() << "torv-admin built without Qt";
+    const testing::AdminRun run = runAdmin(world.dir,
+                                           {"print", "chart", "--test", "0", "--type", "bar", "--groups", "0,2", "--png",
+                                            world.dir.file("chart.png"), "--bmp", world.dir.file("chart.bmp"),
+                                            "--dump-primitives", world.dir.file("chart.json")},
+                                           "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string json = world.dir.read("chart.json");
+    const std::size_t at = json.find("\"needed_height\": ");
+    ASSERT_NE(at, std::string::npos) << json.substr(json.size() > 300 ? json.size() - 300 : 0);
+    const int needed = std::stoi(json.substr(at + 17));
+    EXPECT_GT(needed, 300);
+    EXPECT_NE(json.find("\"scale_step\": 10"), std::string::npos);
+    EXPECT_NE(json.find("\"text\": \"Illustrative demo group: adults without complaints - not clinical data\""),
+              std::string::npos);
+    const std::string pngBytes = world.dir.read("chart.png");
+    ASSERT_GT(pngBytes.size(), 24u);
+    EXPECT_EQ(bigEndian32(pngBytes, 16), 752u);
+    EXPECT_EQ(bigEndian32(pngBytes, 20), static_cast<std::uint32_t>(needed));
+    const std::string bmp = world.dir.read("chart.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(bmp.substr(18, 4), std::string("\xf0\x02\0\0", 4));  // 752
+
+    // The pane's drawing at its size, and a Z chart's page to PDF.
+    const testing::AdminRun pane = runAdmin(
+        world.dir, {"print", "chart", "--test", "0", "--type", "z", "--groups", "1", "--regression", "--preview",
+                    "400,267", "--png", world.dir.file("pane.png"), "--pdf", world.dir.file("z.pdf")},
+        "");
+    ASSERT_EQ(pane.status, 0) << pane.err;
+    const std::string paneBytes = world.dir.read("pane.png");
+    ASSERT_GT(paneBytes.size(), 24u);
+    EXPECT_EQ(bigEndian32(paneBytes, 16), 400u);
+    EXPECT_EQ(bigEndian32(paneBytes, 20), 267u);
+    if (runText("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils not installed";
+    const std::string text = squeeze(runText("pdftotext -raw '" + world.dir.file("z.pdf") + "' -"));
+    for (const char* expected : {"Z-Score", "Regression of patient's scores:", "Page 1 of 1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 }  // namespace

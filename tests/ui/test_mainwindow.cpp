@@ -186,7 +186,9 @@ private slots:
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
         QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
-                                     "Physician Report", "Per-Question Report", "Comparative Report"}));
+                                     "Physician Report", "Per-Question Report", "Comparative Report",
+                                     "Chart Builder"}));
+        QVERIFY(!frame_->action(Command::BuildChart)->icon().isNull());
         QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
         QVERIFY(!frame_->action(Command::PerQuestionReport)->icon().isNull());
         QVERIFY(!frame_->action(Command::ComparativeReport)->icon().isNull());
@@ -199,7 +201,7 @@ private slots:
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(reporting, (QStringList{"&Physician Report...", "Per-&Question Report...", "Com&parative Report...",
-                                         "-", "&Export All Data..."}));
+                                         "Build &Chart...", "-", "&Export All Data..."}));
         QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
         QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));

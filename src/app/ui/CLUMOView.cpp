@@ -13,6 +13,7 @@
 #include "administration/VersionCatalog.h"
 #include "app/TestTreeLines.h"
 #include "groups/GroupSet.h"
+#include "groups/ui/ChartBuilderDialog.h"
 #include "platform/ui/QtText.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
@@ -47,6 +48,12 @@ CLUMOView::CLUMOView(REDURAri& document, Locale& locale, ReportContext reports, 
     perQuestionJob_ = std::make_unique<PerQuestionPrintJob>([this] { return perQuestionInputNow(); });
     if (reports_.groupSets) reportBuilder_ = std::make_unique<ReportBuilderModel>(*reports_.groupSets);
     comparativeJob_ = std::make_unique<ComparativePrintJob>([this] { return comparativeInputNow(); });
+    chartModel_ = std::make_unique<ChartBuilderModel>(
+        [this](std::int32_t version) {
+            return reports_.groupSets ? reports_.groupSets->GroupSetForVersion(version) : nullptr;
+        },
+        *reports_.ui, *reports_.settings, document_.env().dataFolder);
+    chartJob_ = std::make_unique<ChartPrintJob>(*chartModel_);
     setObjectName(QStringLiteral("LUMOView"));
     details_ = new QGroupBox(QStringLiteral("Patient Details"), this);
     details_->setGeometry(kMargin, 4, 360, 112);
@@ -301,6 +308,40 @@ void CLUMOView::comparativeReport() {
     selectTestItem(reportBuilder_->testIndex());
     if (dialog.outcome() == ReportBuilderDialog::Outcome::Closed) return;
     startActiveJob(dialog.outcome() == ReportBuilderDialog::Outcome::Preview);
+void CLUMOView::buildChart() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.ui || !reports_.catalog) return;
+    activeJob_ = chartJob_.get();
+    returnTo_ = chartModel_.get();
+    const SectionContext context{document_.env(), reports_.catalog};
+    std::vector<ChartTest> tests;
+    for (int i = 0; i < patient->TestCount(); ++i) {
+        const TestRecord* test = patient->GetTest(i);
+        if (!test) continue;
+        ChartTest t;
+        t.test = *test;
+        t.scores = scores(*test, context);
+        t.visual = IsVisual(*test, *reports_.catalog);
+        const HeaderTexts header = headerTexts(*patient, *test, *reports_.catalog, locale_);
+        t.texts = ChartTexts{header.fullName, header.versionName, header.testDate};
+        t.label = comboLabel(*test, locale_);
+        tests.push_back(std::move(t));
+    }
+    const TestRecord* selected = patient->GetTest(treeTestIndex());
+    chartModel_->open(std::move(tests), selected ? selected->testId : -1);
+    ChartBuilderDialog dialog(*chartModel_, *reports_.ui, window());
+    dialog.exec();
+    const auto outcome = dialog.outcome();
+    if (outcome == ChartBuilderDialog::Outcome::Closed || !reports_.printer) return;
+    QPrinter& printer = reports_.printer();
+    if (outcome == ChartBuilderDialog::Outcome::Print) {
+        printWithDialog(*activeJob_, returnTo_, printer, window());
+    } else {
+        BuilderDialog* back = returnTo_;
+        previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
+            if (reports_.post && back) reports_.post(back->ReopenCommand());
+        });
+    }
 }
 
 }  // namespace torv::ui

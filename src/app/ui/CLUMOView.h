@@ -8,6 +8,7 @@
 #include "platform/Command.h"
 #include "reports/ComparativeReport.h"
 #include "reports/PerQuestionReport.h"
+#include "groups/ChartBuilderModel.h"
 #include "reports/PhysicianReport.h"
 #include "reports/ReportDialogModels.h"
 
@@ -65,6 +66,11 @@ public:
     // The inputs of the dialogs' tests, or nothing without a patient or test.
     std::optional<PerQuestionInput> perQuestionInputNow();
     std::optional<ComparativeInput> comparativeInputNow();
+    // "Build Chart...": the chart builder on the test selected in the tree,
+    // then printing or the preview as it was closed.
+    void buildChart();
+    ChartBuilderModel& chartModel() { return *chartModel_; }
+    PrintJob& chartJob() { return *chartJob_; }
 
     void refresh();
     // The test tree, made when first needed: until a patient is shown an
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<PerQuestionPrintJob> perQuestionJob_;
     std::unique_ptr<ReportBuilderModel> reportBuilder_;
     std::unique_ptr<ComparativePrintJob> comparativeJob_;
+    std::unique_ptr<ChartBuilderModel> chartModel_;
+    std::unique_ptr<ChartPrintJob> chartJob_;
     // The job the next print or preview uses, and the dialog a closed preview returns to.
     PrintJob* activeJob_ = nullptr;
     BuilderDialog* returnTo_ = nullptr;

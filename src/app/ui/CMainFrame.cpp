@@ -78,6 +78,8 @@ const CommandSpec kCommands[] = {
     {Command::ComparativeReport, "Com&parative Report...\tCtrl+P",
      "Create a comparative report for the current patient\nComparative Report",
      ":/torv/toolbar/comparative_report.png"},
+    {Command::BuildChart, "Build &Chart...\tCtrl+B",
+     "Chart patient data for the current test against selected norms\nChart Builder", ":/torv/toolbar/build_chart.png"},
     {Command::QwlScores, "&QWL Scores...",
      "Enter scores that this patient received on the QWL for comparative purposes\nQWL Scores",
      nullptr},
@@ -128,6 +130,7 @@ const MenuEntry kMenu[] = {
     {"&Reporting", Entry::Item, Command::PhysicianReport},
     {"&Reporting", Entry::Item, Command::PerQuestionReport},
     {"&Reporting", Entry::Item, Command::ComparativeReport},
+    {"&Reporting", Entry::Item, Command::BuildChart},
     {"&Reporting", Entry::Separator},
     {"&Reporting", Entry::Item, Command::ExportAll},
     {"&Options", Entry::Item, Command::ChangePassword},
@@ -152,6 +155,7 @@ const ToolEntry kToolBar[] = {
     {false, Command::PhysicianReport},
     {false, Command::PerQuestionReport},
     {false, Command::ComparativeReport},
+    {false, Command::BuildChart},
 };
 
 constexpr int kListWidth = 200;
@@ -198,6 +202,7 @@ CMainFrame::CMainFrame(Context context, QWidget* parent)
         {Command::PhysicianReport, [this] { lumo_->physicianReport(); }},
         {Command::PerQuestionReport, [this] { lumo_->perQuestionReport(); }},
         {Command::ComparativeReport, [this] { lumo_->comparativeReport(); }},
+        {Command::BuildChart, [this] { lumo_->buildChart(); }},
         {Command::Exit,
          [this] {
              close();
