@@ -154,9 +154,6 @@ std::optional<int> chooseGroups(GroupSet* set, const std::string& groups, const 
     return std::nullopt;
 }
 
-}  // namespace
-
-
 // The tool's ports, Qt offscreen, the document and the test a print command
 // asked for.
 struct Session {

@@ -308,6 +308,8 @@ void CLUMOView::comparativeReport() {
     selectTestItem(reportBuilder_->testIndex());
     if (dialog.outcome() == ReportBuilderDialog::Outcome::Closed) return;
     startActiveJob(dialog.outcome() == ReportBuilderDialog::Outcome::Preview);
+}
+
 void CLUMOView::buildChart() {
     PatientRecord* patient = document_.GetCurrentPatient();
     if (!patient || !reports_.ui || !reports_.catalog) return;
