@@ -8,10 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "administration/Administration.h"
+#include "records/REDURAri.h"
+#include "support/FakePorts.h"
+#include "support/ScriptedScreens.h"
+#include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
 namespace torv::testing {
@@ -58,6 +64,36 @@ inline AdminRun runAdmin(const TempDir& folder, const std::vector<std::string>& 
     run.out = io.read("out");
     run.err = io.read("err");
     return run;
+}
+
+// A data folder holding the demonstration content, and the ports a document
+// over it needs; a world derived from it adds its patients and tests.
+struct DemoFolder {
+    DemoFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
+            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
+    }
+    TempDir dir;
+    ScriptedUi ui;
+    FixedClock clock;
+    EnglishLocale locale;
+    ScriptedScreens screens;
+    Env env;
+    bool ok = false;
+};
+
+// An oral test of the demonstration English version with all four sections.
+inline OralEntry englishOral(int irCorrect, int cnsAgreements) {
+    OralEntry entry;
+    entry.date = 44258.4;
+    entry.versionId = 1;
+    entry.sections = 4;
+    entry.irCorrect = irCorrect;
+    entry.drCorrect = 19;
+    entry.cnsAgreements = cnsAgreements;
+    entry.paCorrect = 9;
+    entry.frCorrect = 8;
+    return entry;
 }
 
 // Standard output of a shell command.

@@ -32,10 +32,8 @@ using testing::TempDir;
 // The demonstration content, Jane Doe with a full oral test (0), one with IR
 // only (1) and one of a version that is not installed (2); Max Roe, deleted,
 // with a full test (3).
-struct PrintWorld {
+struct PrintWorld : testing::DemoFolder {
     PrintWorld() {
-        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
         testing::PatientBytes jane;
         jane.last = "Doe";
         jane.first = "Jane";
@@ -51,15 +49,7 @@ struct PrintWorld {
         REDURAri doc(env, &catalog);
         SectionAdministrator administrator(SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
         doc.setAdministrator(&administrator);
-        OralEntry full;
-        full.date = 44258.4;
-        full.versionId = 1;
-        full.sections = 4;
-        full.irCorrect = 20;
-        full.drCorrect = 19;
-        full.cnsAgreements = 19;
-        full.paCorrect = 9;
-        full.frCorrect = 8;
+        const OralEntry full = testing::englishOral(20, 19);
         OralEntry irOnly = full;
         irOnly.sections = 1;
         doc.setCurrentPatient(0);
@@ -77,13 +67,6 @@ struct PrintWorld {
         max.deleted = 1;
         dir.write("TORV-pat.dat", testing::patientFile(2, 3, 2, jane.build() + max.build()));
     }
-    TempDir dir;
-    testing::ScriptedUi ui;
-    testing::FixedClock clock;
-    testing::EnglishLocale locale;
-    testing::ScriptedScreens screens;
-    Env env;
-    bool ok = false;
 };
 
 // A torv-admin built without Qt has no print command to test.

@@ -30,11 +30,8 @@ using testing::TempDir;
 // computer whose IR fails its cut-off, answered "Yes"; 1 an English test
 // entered by hand; 2 an IR of unrecorded mode whose answers look entered; 3 a
 // picture test of two sections given on the computer.
-struct ReportWorld {
+struct ReportWorld : testing::DemoFolder {
     ReportWorld() {
-        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file())
-                std::filesystem::copy(entry.path(), dir.file(entry.path().filename().string()));
         testing::PatientBytes jane;
         jane.last = "Doe";
         jane.first = "Jane";
@@ -47,15 +44,7 @@ struct ReportWorld {
         SectionAdministrator administrator(SectionContext{env, &catalog, &screens, nullptr, nullptr}, ui);
         doc.setAdministrator(&administrator);
         doc.setCurrentPatient(0);
-        OralEntry english;
-        english.date = 44258.4;
-        english.versionId = 1;
-        english.sections = 4;
-        english.irCorrect = 16;
-        english.drCorrect = 19;
-        english.cnsAgreements = 17;
-        english.paCorrect = 9;
-        english.frCorrect = 8;
+        const OralEntry english = testing::englishOral(16, 17);
         OralEntry irOnly = english;
         irOnly.sections = 1;
         OralEntry pictures;
@@ -81,13 +70,6 @@ struct ReportWorld {
         visual.mode = 2;
         ok = ok && computer.Save(env) && unrecorded.Save(env) && visual.Save(env);
     }
-    TempDir dir;
-    testing::ScriptedUi ui;
-    testing::FixedClock clock;
-    testing::EnglishLocale locale;
-    testing::ScriptedScreens screens;
-    Env env;
-    bool ok = false;
 };
 
 TEST(ReportPrint, GroupChoicesRefusalsAndUsageFaults) {

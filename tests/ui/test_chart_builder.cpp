@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "ShellTestSupport.h"
+#include "ReportWorldSupport.h"
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
@@ -40,15 +40,6 @@ using torv::ui::ChartBuilderDialog;
 namespace {
 
 PrivateEnvironment environment(false);
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
 template <class T>
 T* child(QWidget* d, const char* id) {
@@ -88,46 +79,20 @@ void answerSave(ModalDriver& driver, const QString& path) {
 
 }  // namespace
 
-class ChartBuilderTest : public QObject {
+class ChartBuilderTest : public QObject, ReportWorld {
     Q_OBJECT
-
-    std::string folder_;
-    std::unique_ptr<torv::ui::TorvApplication> app_;
-    torv::ui::CMainFrame* frame_ = nullptr;
 
     // One patient with a whole oral test of the demonstration English version.
     void start() {
-        folder_ = enterNewDataFolder(environment.root, true);
-        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), folder_ + entry.path().filename().string());
-        writePatientFile(folder_, {patient(0, "Jane", "Doe", 45000)});
-        app_ = std::make_unique<torv::ui::TorvApplication>(QStringList{"TORV", "-Embedding"});
-        ModalDriver driver;
-        answerPassword<torv::ui::PasswordDialog>(driver, "secret");
-        QVERIFY(!app_->startUp().has_value());
-        QVERIFY(driver.done());
-        frame_ = app_->mainFrame();
+        openWorld(environment.root);
+        if (QTest::currentTestFailed()) return;
         torv::REDURAri& doc = *app_->document();
-        doc.setCurrentPatient(0);
-        torv::OralEntry entry;
-        entry.date = 44258.4;  // Mar 3, 2021
-        entry.versionId = 1;
-        entry.sections = 4;
-        entry.irCorrect = 20;
-        entry.drCorrect = 19;
-        entry.cnsAgreements = 19;
-        entry.paCorrect = 9;
-        entry.frCorrect = 8;
+        const torv::OralEntry entry = englishOral(20, 19);
         QVERIFY(doc.RecordOralTest(entry));
         frame_->refreshAllViews();
     }
-    torv::ui::CLUMOView* view() const { return frame_->lumoView(); }
 
-    void runBuilder(ModalDriver& driver) {
-        frame_->execute(Command::BuildChart);
-        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 15000);
-        QVERIFY(driver.unexpected.empty());
-    }
+    void runBuilder(ModalDriver& driver) { runCommand(Command::BuildChart, driver, 15000); }
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "ShellTestSupport.h"
+#include "ReportWorldSupport.h"
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
@@ -31,62 +31,26 @@ namespace {
 
 PrivateEnvironment environment(false);
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
-
 }  // namespace
 
-class PhysicianReportTest : public QObject {
+class PhysicianReportTest : public QObject, ReportWorld {
     Q_OBJECT
-
-    std::string folder_;
-    std::unique_ptr<torv::ui::TorvApplication> app_;
-    torv::ui::CMainFrame* frame_ = nullptr;
 
     // One patient with two oral tests of the demonstration English version:
     // the first with all four sections, the second with IR only.
     void start() {
-        folder_ = enterNewDataFolder(environment.root, true);
-        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), folder_ + entry.path().filename().string());
-        writePatientFile(folder_, {patient(0, "Jane", "Doe", 45000)});
-        app_ = std::make_unique<torv::ui::TorvApplication>(QStringList{"TORV", "-Embedding"});
-        ModalDriver driver;
-        answerPassword<torv::ui::PasswordDialog>(driver, "secret");
-        QVERIFY(!app_->startUp().has_value());
-        QVERIFY(driver.done());
-        frame_ = app_->mainFrame();
+        openWorld(environment.root);
+        if (QTest::currentTestFailed()) return;
         torv::REDURAri& doc = *app_->document();
-        doc.setCurrentPatient(0);
-        torv::OralEntry entry;
-        entry.date = 44258.4;  // Mar 3, 2021
-        entry.versionId = 1;
-        entry.sections = 4;
-        entry.irCorrect = 20;
-        entry.drCorrect = 19;
-        entry.cnsAgreements = 19;
-        entry.paCorrect = 9;
-        entry.frCorrect = 8;
+        const torv::OralEntry entry = englishOral(20, 19);
         QVERIFY(doc.RecordOralTest(entry));
         torv::OralEntry first = entry;
         first.sections = 1;
         QVERIFY(doc.RecordOralTest(first));
         frame_->refreshAllViews();
     }
-    torv::ui::CLUMOView* view() const { return frame_->lumoView(); }
 
-    // Runs the command and lets the driver answer until it is done.
-    void runReport(ModalDriver& driver) {
-        frame_->execute(Command::PhysicianReport);
-        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 10000);
-        QVERIFY(driver.unexpected.empty());
-    }
+    void runReport(ModalDriver& driver) { runCommand(Command::PhysicianReport, driver); }
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "ShellTestSupport.h"
+#include "ReportWorldSupport.h"
 #include "administration/Administration.h"
 #include "app/ui/CLUMOView.h"
 #include "app/ui/CMainFrame.h"
@@ -32,17 +32,6 @@ using torv::ui::ReportBuilderDialog;
 namespace {
 
 PrivateEnvironment environment(false);
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool havePoppler() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
 
 QString pageText(const QString& pdf, int page) {
     return run(QStringLiteral("pdftotext"),
@@ -87,12 +76,9 @@ void putRecord(const std::string& path, std::int32_t testId, const std::string& 
 
 }  // namespace
 
-class ReportsTest : public QObject {
+class ReportsTest : public QObject, ReportWorld {
     Q_OBJECT
 
-    std::string folder_;
-    std::unique_ptr<torv::ui::TorvApplication> app_;
-    torv::ui::CMainFrame* frame_ = nullptr;
     std::int32_t verbalId_ = 0;
     std::int32_t visualId_ = 0;
     std::int32_t oralId_ = 0;
@@ -102,28 +88,10 @@ class ReportsTest : public QObject {
     // (answered "Yes"), a non-verbal test of two sections given on the
     // computer, and an English test entered by hand.
     void start() {
-        folder_ = enterNewDataFolder(environment.root, true);
-        for (const auto& entry : std::filesystem::directory_iterator(TORV_DEMO_CONTENT_DIR))
-            if (entry.is_regular_file())
-                std::filesystem::copy(entry.path(), folder_ + entry.path().filename().string());
-        writePatientFile(folder_, {patient(0, "Jane", "Doe", 45000)});
-        app_ = std::make_unique<torv::ui::TorvApplication>(QStringList{"TORV", "-Embedding"});
-        ModalDriver driver;
-        answerPassword<torv::ui::PasswordDialog>(driver, "secret");
-        QVERIFY(!app_->startUp().has_value());
-        QVERIFY(driver.done());
-        frame_ = app_->mainFrame();
+        openWorld(environment.root);
+        if (QTest::currentTestFailed()) return;
         torv::REDURAri& doc = *app_->document();
-        doc.setCurrentPatient(0);
-        torv::OralEntry entry;
-        entry.date = 44258.4;  // Mar 3, 2021
-        entry.versionId = 1;
-        entry.sections = 4;
-        entry.irCorrect = 16;
-        entry.drCorrect = 19;
-        entry.cnsAgreements = 17;
-        entry.paCorrect = 9;
-        entry.frCorrect = 8;
+        const torv::OralEntry entry = englishOral(16, 17);
         QVERIFY(doc.RecordOralTest(entry));
         torv::OralEntry visual;
         visual.date = 44259.4;
@@ -161,14 +129,8 @@ class ReportsTest : public QObject {
         QVERIFY(pictures.Save(doc.env()));
         frame_->refreshAllViews();
     }
-    torv::ui::CLUMOView* view() const { return frame_->lumoView(); }
     torv::PatientRecord& currentPatient() const { return app_->document()->patients()[0]; }
 
-    void runCommand(Command command, ModalDriver& driver) {
-        frame_->execute(command);
-        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 10000);
-        QVERIFY(driver.unexpected.empty());
-    }
 
     static QStringList checks(QTreeWidget* tree) {
         QStringList out;

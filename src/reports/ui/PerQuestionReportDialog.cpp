@@ -8,6 +8,7 @@
 
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
+#include "reports/ui/ReportButtons.h"
 
 namespace torv::ui {
 
@@ -31,26 +32,16 @@ PerQuestionReportDialog::PerQuestionReportDialog(PerQuestionReportModel& model, 
                             fontMetrics().height() * 4);
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    print_ = new QPushButton(QStringLiteral("Print"), this);
-    print_->setObjectName(QStringLiteral("1086"));
-    preview_ = new QPushButton(QStringLiteral("Preview"), this);
-    preview_->setObjectName(QStringLiteral("1078"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("2"));
-    close->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(print_);
-    buttons->addWidget(preview_);
-    buttons->addWidget(close);
-    connect(print_, &QPushButton::clicked, this, [this] { finish(Outcome::Print); });
-    connect(preview_, &QPushButton::clicked, this, [this] { finish(Outcome::Preview); });
-    connect(close, &QPushButton::clicked, this, [this] { finish(Outcome::Closed); });
+    const ReportButtons buttons = makeReportButtons(
+        this, "1086", "1078", "2", [this] { finish(Outcome::Print); },
+        [this] { finish(Outcome::Preview); }, [this] { finish(Outcome::Closed); });
+    print_ = buttons.print;
+    preview_ = buttons.preview;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(testRow);
     layout->addWidget(notice_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     makeFixedDialog(this);
 
     tests_->setCurrentIndex(model.testIndex());

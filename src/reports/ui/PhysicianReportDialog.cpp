@@ -11,6 +11,7 @@
 
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/QtText.h"
+#include "reports/ui/ReportButtons.h"
 
 namespace torv::ui {
 
@@ -52,26 +53,16 @@ PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model,
     box->addWidget(explain);
     box->addLayout(grid);
 
-    print_ = new QPushButton(QStringLiteral("Print"), this);
-    print_->setObjectName(QStringLiteral("1114"));
-    preview_ = new QPushButton(QStringLiteral("Preview"), this);
-    preview_->setObjectName(QStringLiteral("1115"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("1"));
-    close->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(print_);
-    buttons->addWidget(preview_);
-    buttons->addWidget(close);
-    connect(print_, &QPushButton::clicked, this, [this] { finish(Outcome::Print); });
-    connect(preview_, &QPushButton::clicked, this, [this] { finish(Outcome::Preview); });
-    connect(close, &QPushButton::clicked, this, [this] { finish(Outcome::Closed); });
+    const ReportButtons buttons = makeReportButtons(
+        this, "1114", "1115", "1", [this] { finish(Outcome::Print); },
+        [this] { finish(Outcome::Preview); }, [this] { finish(Outcome::Closed); });
+    print_ = buttons.print;
+    preview_ = buttons.preview;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(testRow);
     layout->addWidget(cutoffs);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     makeFixedDialog(this);
 
     const int count = static_cast<int>(labels.size());
