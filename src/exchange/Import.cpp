@@ -1,6 +1,7 @@
 #include "exchange/Import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,9 @@
 #include "administration/PairedAssociatesSection.h"
 #include "administration/RecognitionSection.h"
 #include "administration/VersionCatalog.h"
+#include "administration/VisualFreeRecallSection.h"
+#include "administration/VisualPairedAssociatesSection.h"
+#include "administration/VisualRecognitionSection.h"
 #include "exchange/ExportText.h"
 #include "exchange/FullBackup.h"
 #include "platform/DataFiles.h"
@@ -90,6 +94,11 @@ struct Counts {
     int ir = -1, dr = -1, cns = -1, pa = -1, fr = -1;
     bool drFromFront = false;  // DR written as its count from the front
     std::string effort;
+    // Picture versions: the delayed section's archetype and variation
+    // counts, its positions (2N), and the eight mean times as stored seconds.
+    bool visual = false;
+    int archetypes = -1, variations = -1, recognition = 0;
+    std::array<double, 8> times{};
 };
 
 struct ParsedLine {
@@ -257,7 +266,7 @@ private:
         t.mode = 1;
         t.valid = true;
         out.hasTest = true;
-        if (isPictureVersionName(tv->name)) return visual(s);
+        if (isPictureVersionName(tv->name)) return visual(s, *tv, out);
         return verbal(s, *tv, out);
     }
 
@@ -321,15 +330,96 @@ private:
         return {};
     }
 
-    std::string visual(int s) {
-        // Checked like a verbal line, so the rules are in place when the
-        // picture sections can be written from counts.
-        for (int i = s + 10; i < s + 18; ++i) {
-            const std::string& t = at(i);
-            if (t.empty() || t == "Not recorded" || t == "NR") continue;
-            if (!parseDecimal(t)) return "the response time \"" + t + "\" is not a number.";
+    // A line's time in seconds as stored: the 0.05 s that meanTime adds
+    // taken off again, so a round trip keeps the value; no time is 0.
+    std::string time(int field, double& stored) {
+        const std::string& t = at(field);
+        stored = 0;
+        if (t.empty() || t == "Not recorded" || t == "NR") return {};
+        const auto v = parseDecimal(t);
+        if (!v) return "the response time \"" + t + "\" is not a number.";
+        if (*v >= 0.1) stored = *v - 0.05;
+        return {};
+    }
+
+    // VIR, VDR with its consistency, archetypes and variations, VPA, VFR,
+    // the effort answer, then the eight mean times.
+    std::string visual(int s, const TestVersion& tv, ParsedLine& out) {
+        static const char* const names[8] = {"VIR",        "VDR", "VDR consistency", "archetypes",
+                                             "variations", "VPA", "VFR",             "effort"};
+        const std::string* v[8];
+        for (int i = 0; i < 8; ++i) v[i] = &at(s + 2 + i);
+        // The fields that open each section; the delayed section's other
+        // three stand or fall with its score.
+        static const int opens[5] = {0, 1, 5, 6, 7};
+        int firstEmpty = 5;
+        for (int i = 0; i < 5; ++i)
+            if (v[opens[i]]->empty()) {
+                firstEmpty = i;
+                break;
+            }
+        const bool delayedRest = !v[2]->empty() || !v[3]->empty() || !v[4]->empty();
+        const bool delayedWhole = !v[2]->empty() && !v[3]->empty() && !v[4]->empty();
+        if (firstEmpty == 1 && delayedRest) return "the VDR consistency, archetype and variation scores need a VDR score.";
+        if (firstEmpty >= 2 && !delayedWhole) return "a VDR score needs its consistency, archetype and variation scores.";
+        for (int i = firstEmpty + 1; i < 5; ++i)
+            if (!v[opens[i]]->empty())
+                return formatC("the %s field follows an empty score.", names[opens[i]]);
+        Counts& c = out.counts;
+        c.visual = true;
+        for (int i = 0; i < 8; ++i)
+            if (auto r = time(s + 10 + i, c.times[static_cast<std::size_t>(i)]); !r.empty()) return r;
+        for (int i = s + 18; i < static_cast<int>(fields_.size()); ++i)
+            if (!fields_[static_cast<std::size_t>(i)].empty())
+                return "a non-verbal test has fields past the response times.";
+
+        const PictureList* list = catalog_.pictureList(tv.id);
+        if (!list) return "the pictures of the test version \"" + tv.name + "\" cannot be read.";
+        const int n = usableItemCount(*list, VisualImmediateRecognitionSection::kMaxItems);
+        const int pa = usableItemCount(*list, PairedAssociatesSection::kMaxItems);
+        const int fr = 2 * usableItemCount(*list, FreeRecallSection::kRecordSlots / 4);
+        c.recognition = 2 * n;
+        int sections = 0;
+        if (firstEmpty > 0) {
+            if (auto r = count("VIR", *v[0], 2 * n, c.ir); !r.empty()) return r;
+            sections = 1;
         }
-        return "tests of the non-verbal edition cannot be imported by this version of the program.";
+        if (firstEmpty > 1) {
+            if (auto r = count("VDR", *v[1], 2 * n, c.dr); !r.empty()) return r;
+            if (auto r = count("VDR consistency", *v[2], 2 * n, c.cns); !r.empty()) return r;
+            if (auto r = count("archetypes", *v[3], 2 * n, c.archetypes); !r.empty()) return r;
+            if (auto r = count("variations", *v[4], n, c.variations); !r.empty()) return r;
+            sections = 2;
+            if (c.dr < 0 && (c.cns >= 0 || c.archetypes >= 0 || c.variations >= 0))
+                return "a VDR score of -1.0 needs consistency, archetype and variation scores of -1.0.";
+            if (c.dr >= 0 && (c.archetypes < 0 || c.variations < 0))
+                return "archetype or variation scores of -1.0 beside a VDR score cannot be stored.";
+            if (c.dr >= 0 && c.cns < 0) {
+                if (c.ir >= 0) return "a consistency of -1.0 beside VIR and VDR scores cannot be stored.";
+                c.drFromFront = true;
+            }
+            if (c.dr >= 0 && c.cns >= 0) {
+                if (c.ir < 0) return "a VDR consistency needs the VIR score it was counted from.";
+                if (!delayedRecognitionPattern(2 * n, c.dr, c.cns, c.ir))
+                    return "no pattern of answers gives those VIR, VDR and consistency scores.";
+            }
+        }
+        if (firstEmpty > 2) {
+            if (auto r = count("VPA", *v[5], pa, c.pa); !r.empty()) return r;
+            sections = 3;
+        }
+        if (firstEmpty > 3) {
+            if (auto r = count("VFR", *v[6], fr, c.fr); !r.empty()) return r;
+            sections = 4;
+        }
+        if (firstEmpty > 4) {
+            if (*v[7] != "Yes" && *v[7] != "No")
+                return "the effort answer \"" + *v[7] + "\" is neither Yes nor No.";
+            c.effort = *v[7];
+            sections = 5;
+        }
+        out.test.sectionsCompleted = sections;
+        return {};
     }
 
     const VersionCatalog& catalog_;
@@ -347,8 +437,38 @@ std::vector<unsigned char> fromFront(int positions, int correct) {
     return r;
 }
 
+// The picture sections from a line's counts, last section first.
+bool writeVisualSections(const TestRecord& t, const Counts& c, const SectionContext& context) {
+    const std::int32_t id = t.testId, version = t.versionId;
+    const int k = t.sectionsCompleted;
+    if (k >= 5 && !EffortQuestionSection::fromAnswerText(context, c.effort, version, id)->loaded())
+        return false;
+    if (k >= 4 && c.fr >= 0 && !VisualFreeRecallSection::fromScore(context, c.fr, version, id)->loaded())
+        return false;
+    if (k >= 3 && c.pa >= 0 &&
+        !VisualPairedAssociatesSection::fromScore(context, c.pa, version, id)->loaded())
+        return false;
+    if (k >= 2 && c.dr >= 0) {
+        DelayedMeans means;
+        std::copy(c.times.begin() + 2, c.times.end(), means.s.begin());
+        // Without the immediate record the answers stand from the front: the
+        // pattern that agrees everywhere with an immediate one of dr right.
+        const int agreements = c.drFromFront ? c.recognition : c.cns;
+        const int immediate = c.drFromFront ? c.dr : c.ir;
+        if (!VisualDelayedRecognitionSection(context, id, version, c.dr, agreements, immediate,
+                                             c.archetypes, c.variations, means)
+                 .savedFromCounts())
+            return false;
+    }
+    if (k >= 1 && c.ir >= 0 &&
+        !VisualImmediateRecognitionSection(context, id, version, c.ir, c.times[0], c.times[1]).savedFromCounts())
+        return false;
+    return true;
+}
+
 // Writes the result records of the line's test, last section first.
 bool writeSections(const TestRecord& t, const Counts& c, const SectionContext& context) {
+    if (c.visual) return writeVisualSections(t, c, context);
     const std::int32_t id = t.testId, version = t.versionId;
     const int k = t.sectionsCompleted;
     if (k >= 5 && !EffortQuestionSection::fromAnswerText(context, c.effort, version, id)->loaded())

@@ -8,6 +8,9 @@
 #include "administration/FreeRecallSection.h"
 #include "administration/PairedAssociatesSection.h"
 #include "administration/RecognitionSection.h"
+#include "administration/VisualFreeRecallSection.h"
+#include "administration/VisualPairedAssociatesSection.h"
+#include "administration/VisualRecognitionSection.h"
 #include "exchange/Export.h"
 #include "exchange/ExportText.h"
 #include "exchange/ExchangeWorld.h"
@@ -46,6 +49,37 @@ ImportSummary importText(ExchangeWorld& w, const std::string& text) {
 }
 
 std::string testLine(const std::string& test) { return kPatient + ",\"6/18/2020 2:05:09 PM\"," + test; }
+
+constexpr std::int32_t kPictures = 9;  // three usable items: N = 3
+
+// Adds the picture version to `w`'s catalogue.
+void addPictureVersion(ExchangeWorld& w) {
+    const auto pictures = readWholeFile(std::string(TORV_TEST_CONTENT_DIR) + "/pictures.txt");
+    ASSERT_TRUE(pictures);
+    w.dir.write("pictures.txt", std::string(pictures->begin(), pictures->end()));
+    w.dir.write("wls.dat", w.dir.read("wls.dat") + "9\nEnglish Visual\npictures.txt\nNames.mnf\nE.grp\n");
+    w.open();
+}
+
+// A picture test's line: eight score fields, then eight times.
+std::string pictureLine(const std::string& scores, const std::string& times = "") {
+    return testLine("\"English Visual\"," + scores + "," +
+                    (times.empty() ? "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"" : times));
+}
+
+std::int32_t addPictureTest(ExchangeWorld& w, double date, int sections) {
+    TestRecord t;
+    t.patientId = 0;
+    t.testId = w.doc->NextTestId();
+    t.versionId = kPictures;
+    t.administered = OleDateTime(date);
+    t.sectionsCompleted = sections;
+    t.mode = 2;
+    t.valid = true;
+    EXPECT_TRUE(w.doc->patients()[0].AddTest(t));
+    return t.testId;
+}
+
 
 // A folder of both versions with tests of every depth, times of day,
 // missing records, formula-like texts and patients without tests.
@@ -171,8 +205,19 @@ TEST(Import, LinesThatCannotBeStoredAreSkippedWithTheirReasons) {
         {testLine("\"English\",\"-1.0\",\"50.0\",\"50.0\",\"\",\"\",\"\""), "IR score"},
         {testLine("\"English\",\"50.0\",\"\",\"\",\"\",\"\",\"\"") + ",\"x\"", "past the effort"},
         {"\"Smith\",\"An\"ne\",\"Female\"", "quotes"},
+        {pictureLine("\"50.0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"", "\"fast\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""), "response time"},
+        {pictureLine("\"50.0\",\"50.0\",\"50.0\",\"\",\"\",\"\",\"\",\"\""), "needs its consistency"},
+        {pictureLine("\"50.0\",\"\",\"\",\"50.0\",\"\",\"\",\"\",\"\""), "need a VDR score"},
+        {pictureLine("\"50.0\",\"\",\"\",\"\",\"\",\"50.0\",\"\",\"\""), "follows an empty"},
+        {pictureLine("\"50.0\",\"-1.0\",\"50.0\",\"-1.0\",\"-1.0\",\"\",\"\",\"\""), "-1.0"},
+        {pictureLine("\"50.0\",\"50.0\",\"100.0\",\"-1.0\",\"0.0\",\"\",\"\",\"\""), "-1.0"},
+        {pictureLine("\"50.0\",\"50.0\",\"-1.0\",\"50.0\",\"0.0\",\"\",\"\",\"\""), "-1.0"},
+        {pictureLine("\"100.0\",\"100.0\",\"83.3\",\"50.0\",\"0.0\",\"\",\"\",\"\""), "no pattern"},
+        {pictureLine("\"50.0\",\"50.0\",\"100.0\",\"50.0\",\"50.0\",\"\",\"\",\"\""), "count"},
+        {pictureLine("\"50.0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"") + ",\"x\"", "past the response times"},
     };
     ExchangeWorld w;
+    addPictureVersion(w);
     std::string file = kHeader + "\r\n";
     for (const Case& c : cases) file += c.line + "\r\n";
     file += "\r\n" + testLine("\"English\",\"50.0\",\"\",\"\",\"\",\"\",\"\"");  // after an empty line
@@ -301,36 +346,93 @@ TEST(Import, APatientFileThatCannotBeWrittenStopsTheImportBeforeItsTest) {
 namespace torv {
 namespace {
 
-// Picture versions: an export line of eight scores and eight times (here a
-// test whose records are missing); their lines cannot be imported yet and
-// are refused with a reason.
-TEST(Import, PictureVersionLinesAreWrittenAndRefusedOnImport) {
+// Picture tests with times of every kind (a mean that is not a tenth, one at
+// 0.1 s, none), the immediate record missing beside a delayed one, and a test
+// without records: export, import and export again give the same bytes.
+TEST(Import, PictureVersionsWithTimesGiveTheSameBytesAfterARoundTrip) {
     PatientBytes a;
-    ExchangeWorld w({a});
-    const auto pictures = readWholeFile(std::string(TORV_TEST_CONTENT_DIR) + "/pictures.txt");
-    ASSERT_TRUE(pictures);
-    w.dir.write("pictures.txt", std::string(pictures->begin(), pictures->end()));
-    w.dir.write("wls.dat", w.dir.read("wls.dat") + "9\nEnglish Visual\npictures.txt\nNames.mnf\nE.grp\n");
-    w.open();
-    TestRecord t;
-    t.patientId = 0;
-    t.testId = w.doc->NextTestId();
-    t.versionId = 9;
-    t.sectionsCompleted = 2;
-    t.mode = 2;
-    ASSERT_TRUE(t.Save(w.env));
-    const std::string text = exportText(w);
-    const std::string nr = "\"Not recorded\"";
-    EXPECT_NE(text.find("\"English Visual\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"\",\"\",\"\"," + nr +
-                        "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "\r\n"),
-              std::string::npos)
-        << text;
+    ExchangeWorld from({a});
+    addPictureVersion(from);
+    const SectionContext ctx = from.context();
+    const std::int32_t full = addPictureTest(from, 44000.25, 5);
+    ASSERT_TRUE(VisualImmediateRecognitionSection(ctx, full, kPictures, 4, 1.234, 2.42).savedFromCounts());
+    ASSERT_TRUE(VisualDelayedRecognitionSection(ctx, full, kPictures, 5, 5, 4, 4, 2,
+                                                DelayedMeans{{1.12, 0.77, 2.049, 0, 3.31, 0.05}})
+                    .savedFromCounts());
+    ASSERT_TRUE(VisualPairedAssociatesSection::fromScore(ctx, 2, kPictures, full)->loaded());
+    ASSERT_TRUE(VisualFreeRecallSection::fromScore(ctx, 3, kPictures, full)->loaded());
+    ASSERT_TRUE(EffortQuestionSection::fromAnswerText(ctx, "Yes", kPictures, full)->loaded());
+    const std::int32_t immediate = addPictureTest(from, 44001.5, 1);
+    ASSERT_TRUE(VisualImmediateRecognitionSection(ctx, immediate, kPictures, 6, 0.96, 0).savedFromCounts());
+    // Only the delayed record: it stands from the front, its consistency unknown.
+    const std::int32_t delayed = addPictureTest(from, 44002.5, 2);
+    ASSERT_TRUE(VisualDelayedRecognitionSection(ctx, delayed, kPictures, 2, 6, 2, 1, 3,
+                                                DelayedMeans{{4.44, 1.0, 0.5, 0.6, 0.7, 0}})
+                    .savedFromCounts());
+    addPictureTest(from, 44003.5, 2);  // no records at all
+    ASSERT_GE(from.oral(0, kShort, 44004.5, 1, 9), 0);  // a verbal line beside them
 
+    const std::string first = exportText(from);
+    const std::string nr = "\"Not recorded\"";
+    EXPECT_NE(first.find("\"English Visual\",\"66.7\",\"83.3\",\"83.3\",\"66.7\",\"66.7\",\"66.7\","
+                         "\"50.0\",\"Yes\",\"1.3\",\"2.5\",\"1.2\",\"0.8\",\"2.1\"," + nr + ",\"3.4\",\"0.1\"\r\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"English Visual\",\"-1.0\",\"33.3\",\"-1.0\",\"16.7\",\"100.0\",\"\",\"\",\"\"," +
+                         nr + "," + nr + ",\"4.5\""),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"English Visual\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"-1.0\",\"\",\"\",\"\"," + nr +
+                         "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "," + nr + "\r\n"),
+              std::string::npos)
+        << first;
+
+    ExchangeWorld into;
+    addPictureVersion(into);
+    const ImportSummary s = importText(into, first);
+    EXPECT_TRUE(s.skipped.empty()) << (s.skipped.empty() ? "" : s.skipped[0].second);
+    EXPECT_EQ(s.imported, 5);
+    EXPECT_EQ(exportText(into), first);
+}
+
+// What a picture line stores: the counts from the front, each time as the
+// mean less the 0.05 s the export added, each delayed region with its pair.
+TEST(Import, APictureLineStoresItsCountsAndTimes) {
+    ExchangeWorld w;
+    addPictureVersion(w);
     const ImportSummary s = importText(
-        w, kHeader + "\r\n" + kPatient + ",\"6/18/2020 2:05:09 PM\",\"English Visual\",\"50.0\",\"50.0\","
-               "\"50.0\",\"50.0\",\"50.0\",\"\",\"\",\"\",\"1.2\",\"Not recorded\",\"NR\",\"\",\"\",\"\",\"\",\"\"\r\n");
-    ASSERT_EQ(s.skipped.size(), 1u);
-    EXPECT_NE(s.skipped[0].second.find("non-verbal"), std::string::npos);
+        w, kHeader + "\r\n" +
+               pictureLine("\"50.0\",\"66.7\",\"83.3\",\"33.3\",\"100.0\",\"33.3\",\"16.7\",\"No\"",
+                           "\"1.3\",\"NR\",\"2.0\",\"0.08\",\"0.1\",\"Not recorded\",\"7.5\",\"\"") +
+               "\r\n");
+    ASSERT_TRUE(s.skipped.empty()) << s.skipped[0].second;
+    ASSERT_EQ(w.doc->patients().size(), 1u);
+    ASSERT_EQ(w.doc->patients()[0].tests.size(), 1u);
+    EXPECT_EQ(w.doc->patients()[0].tests[0].sectionsCompleted, 5);
+    const SectionContext ctx = w.context();
+    VisualImmediateRecognitionSection vir(ctx, 0, kPictures);
+    ASSERT_TRUE(vir.load());
+    EXPECT_EQ(vir.responses(), (std::vector<unsigned char>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(vir.times(), (std::vector<std::int32_t>{1250, 1250, 1250, 0, 0, 0}));
+    VisualDelayedRecognitionSection vdr(ctx, 0, kPictures);
+    ASSERT_TRUE(vdr.load());
+    EXPECT_DOUBLE_EQ(vdr.score(), 400.0 / 6);
+    EXPECT_DOUBLE_EQ(vdr.consistency(), 500.0 / 6);
+    EXPECT_DOUBLE_EQ(vdr.archetypes(), 200.0 / 6);
+    EXPECT_DOUBLE_EQ(vdr.variations(), 100);
+    // [0, 6) right 1950 ms and wrong 0 (0.08 s is no time); [6, 12) two
+    // right at 50 ms, four wrong without; [12, 15) all right at 7450 ms.
+    std::vector<std::int32_t> expected;
+    for (unsigned char r : std::vector<unsigned char>(vdr.responses().begin(), vdr.responses().begin() + 6))
+        expected.push_back(r == 0 ? 1950 : 0);
+    for (int p = 6; p < 12; ++p) expected.push_back(p < 8 ? 50 : 0);
+    for (int p = 12; p < 15; ++p) expected.push_back(7450);
+    EXPECT_EQ(vdr.times(), expected);
+    EXPECT_DOUBLE_EQ(VisualPairedAssociatesSection(ctx, 0, kPictures).score(), 100.0 / 3);
+    EXPECT_DOUBLE_EQ(VisualFreeRecallSection(ctx, 0, kPictures).score(), 100.0 / 6);
+    EffortQuestionSection effort(ctx, 0, kPictures);
+    ASSERT_TRUE(effort.load());
+    EXPECT_EQ(effort.answer(), 2);  // "No"
 }
 
 }  // namespace
