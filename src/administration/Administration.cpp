@@ -23,6 +23,8 @@ namespace {
 
 constexpr char kNoWordList[] = "Error opening wordlist file!";
 constexpr char kNoPictureList[] = "Error opening picturelist file!";
+// The entered DR and CNS counts fit no pattern.
+constexpr char kInvalidCns[] = "Error! Invalid CNS score.";
 
 void tell(const SectionContext& context, const char* text, Icon icon) {
     if (context.env.ui) context.env.ui->message(text, "TORV", icon, Buttons::Ok);
@@ -172,7 +174,8 @@ void resumeAdministration(TestRecord& test, const SectionContext& context, bool 
 namespace {
 
 // Writes the entered sections from `k` down to 1; false at the first one that
-// was refused or could not be written.
+// was refused (the examiner told here) or could not be written (told by the
+// file box).
 bool writeEnteredSections(const TestRecord& test, const OralEntry& entry,
                           const SectionContext& context, int k) {
     const std::int32_t id = test.testId;
@@ -185,24 +188,29 @@ bool writeEnteredSections(const TestRecord& test, const OralEntry& entry,
         if (k >= 3 &&
             !VisualPairedAssociatesSection::fromScore(context, entry.paCorrect, version, id)->loaded())
             return false;
-        if (k >= 2 && !VisualDelayedRecognitionSection(context, id, version, entry.drCorrect,
-                                                       entry.cnsAgreements, entry.irCorrect,
-                                                       entry.archetypes, entry.variations, {})
-                           .savedFromCounts())
-            return false;
-        return VisualImmediateRecognitionSection(context, id, version, entry.irCorrect, 0, 0)
-            .savedFromCounts();
+        if (k >= 2) {
+            const auto vdr = VisualDelayedRecognitionSection::fromScore(
+                context, entry.drCorrect, entry.cnsAgreements, entry.irCorrect, entry.archetypes,
+                entry.variations, {}, version, id);
+            if (!vdr) tell(context, kInvalidCns, Icon::Error);
+            if (!vdr || !vdr->loaded()) return false;
+        }
+        return VisualImmediateRecognitionSection::fromScore(context, entry.irCorrect, 0, 0, version,
+                                                            id)
+            ->loaded();
     }
     if (k >= 4 && !FreeRecallSection::fromScore(context, entry.frCorrect, version, id)->loaded())
         return false;
     if (k >= 3 &&
         !PairedAssociatesSection::fromScore(context, entry.paCorrect, version, id)->loaded())
         return false;
-    if (k >= 2 && !DelayedRecognitionSection(context, id, version, entry.drCorrect,
-                                             entry.cnsAgreements, entry.irCorrect)
-                       .savedFromCounts())
-        return false;
-    return ImmediateRecognitionSection(context, id, version, entry.irCorrect).savedFromCounts();
+    if (k >= 2) {
+        const auto dr = DelayedRecognitionSection::fromScore(
+            context, entry.drCorrect, entry.cnsAgreements, entry.irCorrect, version, id);
+        if (!dr) tell(context, kInvalidCns, Icon::Error);
+        if (!dr || !dr->loaded()) return false;
+    }
+    return ImmediateRecognitionSection::fromScore(context, entry.irCorrect, version, id)->loaded();
 }
 
 }  // namespace

@@ -40,14 +40,18 @@ std::string PairedAssociatesSection::title() const {
     return wordList_ ? wordList_->text(13) : std::string();
 }
 
+bool PairedAssociatesSection::answeredRight(int item) const {
+    if (item < 0 || item >= itemCount() || static_cast<std::size_t>(item) >= responses_.size()) return false;
+    return equalsIgnoreCase1252(responses_[static_cast<std::size_t>(item)], expectedAnswer(item));
+}
+
 double PairedAssociatesSection::score() {
     if (!loaded_ && !load()) return -1;
     const int n = itemCount();
     if (n == 0) return -1;  // no content to score against
     int count = 0;
     for (int i = 0; i < n; ++i)
-        if (equalsIgnoreCase1252(responses_[static_cast<std::size_t>(i)], expectedAnswer(i)))
-            ++count;
+        if (answeredRight(i)) ++count;
     return static_cast<double>(count) / n * 100;
 }
 

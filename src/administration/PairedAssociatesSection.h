@@ -45,6 +45,8 @@ public:
     virtual bool hasUnanswered();
 
     const std::vector<std::string>& responses() const { return responses_; }
+    // The item's response is its expected answer, compared as the score compares them.
+    bool answeredRight(int item) const;
 
 protected:
     // The content the section asks: the word list here, the picture list in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "administration/ContentLists.h"
 #include "administration/Screens.h"
@@ -57,13 +58,17 @@ ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& c
     responses_.assign(static_cast<std::size_t>(2 * itemCount_), 2);
 }
 
-ImmediateRecognitionSection::ImmediateRecognitionSection(const SectionContext& context,
-                                                         std::int32_t testId,
-                                                         std::int32_t versionId, int correct)
-    : ImmediateRecognitionSection(context, testId, versionId) {
+std::unique_ptr<ImmediateRecognitionSection> ImmediateRecognitionSection::fromScore(
+    const SectionContext& context, int correct, std::int32_t versionId, std::int32_t testId) {
+    auto section = std::make_unique<ImmediateRecognitionSection>(context, testId, versionId);
+    section->enterCorrect(correct);
+    section->save();
+    return section;
+}
+
+void ImmediateRecognitionSection::enterCorrect(int correct) {
     for (int p = 0; p < 2 * itemCount_; ++p)
         responses_[static_cast<std::size_t>(p)] = p < correct ? 0 : 1;
-    savedFromCounts_ = save();
 }
 
 double ImmediateRecognitionSection::percentOf(int count) const {
@@ -153,19 +158,20 @@ DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& conte
                                                      std::int32_t testId, std::int32_t versionId)
     : ImmediateRecognitionSection(context, testId, versionId) {}
 
-DelayedRecognitionSection::DelayedRecognitionSection(const SectionContext& context,
-                                                     std::int32_t testId, std::int32_t versionId,
-                                                     int drCorrect, int agreements, int irCorrect)
-    : DelayedRecognitionSection(context, testId, versionId) {
-    const auto pattern =
-        delayedRecognitionPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
-    if (!pattern) {
-        if (context_.env.ui)
-            context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
-        return;
-    }
-    responses_ = *pattern;
-    savedFromCounts_ = save();
+std::unique_ptr<DelayedRecognitionSection> DelayedRecognitionSection::fromScore(
+    const SectionContext& context, int drCorrect, int agreements, int irCorrect,
+    std::int32_t versionId, std::int32_t testId) {
+    auto section = std::make_unique<DelayedRecognitionSection>(context, testId, versionId);
+    if (!section->enterCounts(drCorrect, agreements, irCorrect)) return nullptr;
+    section->save();
+    return section;
+}
+
+bool DelayedRecognitionSection::enterCounts(int drCorrect, int agreements, int irCorrect) {
+    auto pattern = delayedRecognitionPattern(2 * itemCount_, drCorrect, agreements, irCorrect);
+    if (!pattern) return false;
+    responses_ = std::move(*pattern);
+    return true;
 }
 
 int DelayedRecognitionSection::run() {

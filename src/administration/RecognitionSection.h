@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,12 @@ class ImmediateRecognitionSection : public TestSection {
 public:
     ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
                                 std::int32_t versionId);
-    // Entered scores: positions 0 .. correct-1 right, the rest wrong; saved at once.
-    ImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                std::int32_t versionId, int correct);
+    // A section holding entered scores: positions 0 .. correct-1 right, the
+    // rest wrong; saved at once. loaded() tells whether the record was written.
+    static std::unique_ptr<ImmediateRecognitionSection> fromScore(const SectionContext& context,
+                                                                  int correct,
+                                                                  std::int32_t versionId,
+                                                                  std::int32_t testId);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-ir.dat"; }
@@ -47,8 +51,6 @@ public:
     void setResponses(std::vector<unsigned char> responses) { responses_ = std::move(responses); }
     int itemCount() const { return itemCount_; }
     int cursor() const { return cursor_; }
-    // Whether the from-counts constructor saved its record.
-    bool savedFromCounts() const { return savedFromCounts_; }
 
     static constexpr int kMaxPositions = 20;  // what the record holds
     static constexpr int kRecordSize = 8 + kMaxPositions;
@@ -69,17 +71,24 @@ protected:
     std::vector<unsigned char> responses_;
     std::int32_t cursor_ = 0;
     int itemCount_ = 0;
-    bool savedFromCounts_ = false;
+
+private:
+    void enterCorrect(int correct);
 };
 
 class DelayedRecognitionSection : public ImmediateRecognitionSection {
 public:
     DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
                               std::int32_t versionId);
-    // Entered scores: DR correct, CNS agreements, IR correct; refused with
-    // "Error! Invalid CNS score." when no pattern fits them.
-    DelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
-                              std::int32_t versionId, int drCorrect, int agreements, int irCorrect);
+    // A section holding entered scores (DR correct, CNS agreements, IR
+    // correct), saved at once; loaded() tells whether the record was written.
+    // None, and nothing written, when no pattern fits them: the caller tells
+    // the examiner ("Error! Invalid CNS score.") if there is one to tell.
+    static std::unique_ptr<DelayedRecognitionSection> fromScore(const SectionContext& context,
+                                                                int drCorrect, int agreements,
+                                                                int irCorrect,
+                                                                std::int32_t versionId,
+                                                                std::int32_t testId);
 
     std::string resultFileSuffix() const override { return "-dr.dat"; }
     std::string timesFileSuffix() const override { return "-dr-rt.dat"; }
@@ -99,6 +108,9 @@ protected:
     int foilWord(bool secondWord) const override { return secondWord ? 5 : 4; }
     int changeThreshold() const override { return 3; }
     const char* title() const override { return "Delayed Recognition"; }
+
+private:
+    bool enterCounts(int drCorrect, int agreements, int irCorrect);
 };
 
 }  // namespace torv

@@ -47,16 +47,16 @@ VisualImmediateRecognitionSection::VisualImmediateRecognitionSection(const Secti
     times_.assign(responses_.size(), 0);
 }
 
-VisualImmediateRecognitionSection::VisualImmediateRecognitionSection(
-    const SectionContext& context, std::int32_t testId, std::int32_t versionId, int correct,
-    double correctMeanS, double wrongMeanS)
-    : VisualImmediateRecognitionSection(context, testId, versionId) {
-    const int n = 2 * itemCount_;
+std::unique_ptr<VisualImmediateRecognitionSection> VisualImmediateRecognitionSection::fromScore(
+    const SectionContext& context, int correct, double correctMeanS, double wrongMeanS,
+    std::int32_t versionId, std::int32_t testId) {
+    auto section = std::make_unique<VisualImmediateRecognitionSection>(context, testId, versionId);
+    const int n = 2 * section->itemCount_;
     const int k = std::clamp(correct, 0, n);
-    for (int p = 0; p < n; ++p) responses_[static_cast<std::size_t>(p)] = p < k ? 0 : 1;
-    setTimes(0, n, correctMeanS, wrongMeanS);
-    savedFromCounts_ = save();
-    timesLoaded_ = savedFromCounts_;
+    for (int p = 0; p < n; ++p) section->responses_[static_cast<std::size_t>(p)] = p < k ? 0 : 1;
+    section->setTimes(0, n, correctMeanS, wrongMeanS);
+    section->timesLoaded_ = section->save();
+    return section;
 }
 
 void VisualImmediateRecognitionSection::setTimes(int first, int last, double correctMeanS,
@@ -205,29 +205,26 @@ VisualDelayedRecognitionSection::VisualDelayedRecognitionSection(const SectionCo
     times_.assign(responses_.size(), 0);
 }
 
-VisualDelayedRecognitionSection::VisualDelayedRecognitionSection(
-    const SectionContext& context, std::int32_t testId, std::int32_t versionId, int drCorrect,
-    int agreements, int irCorrect, int archetypes, int variations, const DelayedMeans& means)
-    : VisualDelayedRecognitionSection(context, testId, versionId) {
-    const int n = itemCount_;
+std::unique_ptr<VisualDelayedRecognitionSection> VisualDelayedRecognitionSection::fromScore(
+    const SectionContext& context, int drCorrect, int agreements, int irCorrect, int archetypes,
+    int variations, const DelayedMeans& means, std::int32_t versionId, std::int32_t testId) {
+    auto section = std::make_unique<VisualDelayedRecognitionSection>(context, testId, versionId);
+    const int n = section->itemCount_;
     const auto pattern = delayedRecognitionPattern(2 * n, drCorrect, agreements, irCorrect);
-    if (!pattern) {
-        if (context_.env.ui)
-            context_.env.ui->message("Error! Invalid CNS score.", "TORV", Icon::Error, Buttons::Ok);
-        return;
-    }
-    std::copy(pattern->begin(), pattern->end(), responses_.begin());
+    if (!pattern) return nullptr;
+    auto& responses = section->responses_;
+    std::copy(pattern->begin(), pattern->end(), responses.begin());
     const int a = std::clamp(archetypes, 0, 2 * n);
     const int v = std::clamp(variations, 0, n);
     for (int p = 2 * n; p < 4 * n; ++p)
-        responses_[static_cast<std::size_t>(p)] = p < 2 * n + a ? 0 : 1;
+        responses[static_cast<std::size_t>(p)] = p < 2 * n + a ? 0 : 1;
     for (int p = 4 * n; p < 5 * n; ++p)
-        responses_[static_cast<std::size_t>(p)] = p < 4 * n + v ? 0 : 1;
-    setTimes(0, 2 * n, means.s[0], means.s[1]);
-    setTimes(2 * n, 4 * n, means.s[2], means.s[3]);
-    setTimes(4 * n, 5 * n, means.s[4], means.s[5]);
-    savedFromCounts_ = save();
-    timesLoaded_ = savedFromCounts_;
+        responses[static_cast<std::size_t>(p)] = p < 4 * n + v ? 0 : 1;
+    section->setTimes(0, 2 * n, means.s[0], means.s[1]);
+    section->setTimes(2 * n, 4 * n, means.s[2], means.s[3]);
+    section->setTimes(4 * n, 5 * n, means.s[4], means.s[5]);
+    section->timesLoaded_ = section->save();
+    return section;
 }
 
 Trial VisualDelayedRecognitionSection::trialOf(const PictureItem& item, int b, int items) {

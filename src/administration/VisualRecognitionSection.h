@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,12 @@ public:
 
     VisualImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
                                       std::int32_t versionId);
-    // Entered scores: positions 0 .. correct-1 right, the rest wrong, each
-    // time the entered mean of its code in seconds; saved at once.
-    VisualImmediateRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                      std::int32_t versionId, int correct, double correctMeanS,
-                                      double wrongMeanS);
+    // A section holding entered scores: positions 0 .. correct-1 right, the
+    // rest wrong, each time the entered mean of its code in seconds; saved at
+    // once. loaded() tells whether the record was written.
+    static std::unique_ptr<VisualImmediateRecognitionSection> fromScore(
+        const SectionContext& context, int correct, double correctMeanS, double wrongMeanS,
+        std::int32_t versionId, std::int32_t testId);
 
     double score() override;
     std::string resultFileSuffix() const override { return "-vir.dat"; }
@@ -64,7 +66,6 @@ public:
     const std::vector<unsigned char>& responses() const { return responses_; }
     const std::vector<std::int32_t>& times() const { return times_; }  // milliseconds
     int cursor() const { return cursor_; }
-    bool savedFromCounts() const { return savedFromCounts_; }
 
 protected:
     bool endsWithLock() const override { return true; }
@@ -87,7 +88,6 @@ protected:
     std::int32_t cursor_ = 0;
     int itemCount_ = 0;
     bool timesLoaded_ = false;
-    bool savedFromCounts_ = false;
 };
 
 // Means entered for the delayed section, in seconds: recognition,
@@ -104,14 +104,14 @@ public:
 
     VisualDelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
                                     std::int32_t versionId);
-    // Entered scores: [0, 2N) the verbal delayed pattern of drCorrect,
-    // agreements and irCorrect ("Error! Invalid CNS score." and nothing
-    // saved when none fits), then `archetypes` and `variations` right
-    // answers in front of their regions; saved at once.
-    VisualDelayedRecognitionSection(const SectionContext& context, std::int32_t testId,
-                                    std::int32_t versionId, int drCorrect, int agreements,
-                                    int irCorrect, int archetypes, int variations,
-                                    const DelayedMeans& means);
+    // A section holding entered scores: [0, 2N) the verbal delayed pattern
+    // of drCorrect, agreements and irCorrect, then `archetypes` and
+    // `variations` right answers in front of their regions; saved at once,
+    // loaded() telling whether the record was written. None, and nothing
+    // written, when no pattern fits: the caller tells the examiner.
+    static std::unique_ptr<VisualDelayedRecognitionSection> fromScore(
+        const SectionContext& context, int drCorrect, int agreements, int irCorrect, int archetypes,
+        int variations, const DelayedMeans& means, std::int32_t versionId, std::int32_t testId);
 
     std::string resultFileSuffix() const override { return "-vdr.dat"; }
     std::string timesFileSuffix() const override { return "-vdr-rt.dat"; }

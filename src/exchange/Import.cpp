@@ -455,13 +455,14 @@ bool writeVisualSections(const TestRecord& t, const Counts& c, const SectionCont
         // pattern that agrees everywhere with an immediate one of dr right.
         const int agreements = c.drFromFront ? c.recognition : c.cns;
         const int immediate = c.drFromFront ? c.dr : c.ir;
-        if (!VisualDelayedRecognitionSection(context, id, version, c.dr, agreements, immediate,
-                                             c.archetypes, c.variations, means)
-                 .savedFromCounts())
-            return false;
+        const auto vdr = VisualDelayedRecognitionSection::fromScore(
+            context, c.dr, agreements, immediate, c.archetypes, c.variations, means, version, id);
+        if (!vdr || !vdr->loaded()) return false;
     }
     if (k >= 1 && c.ir >= 0 &&
-        !VisualImmediateRecognitionSection(context, id, version, c.ir, c.times[0], c.times[1]).savedFromCounts())
+        !VisualImmediateRecognitionSection::fromScore(context, c.ir, c.times[0], c.times[1],
+                                                      version, id)
+             ->loaded())
         return false;
     return true;
 }
@@ -482,11 +483,15 @@ bool writeSections(const TestRecord& t, const Counts& c, const SectionContext& c
             DelayedRecognitionSection dr(context, id, version);
             dr.setResponses(fromFront(2 * dr.itemCount(), c.dr));
             if (!dr.save()) return false;
-        } else if (!DelayedRecognitionSection(context, id, version, c.dr, c.cns, c.ir).savedFromCounts()) {
-            return false;
+        } else {
+            // Counts that fit no pattern are refused here without a message.
+            const auto dr =
+                DelayedRecognitionSection::fromScore(context, c.dr, c.cns, c.ir, version, id);
+            if (!dr || !dr->loaded()) return false;
         }
     }
-    if (k >= 1 && c.ir >= 0 && !ImmediateRecognitionSection(context, id, version, c.ir).savedFromCounts())
+    if (k >= 1 && c.ir >= 0 &&
+        !ImmediateRecognitionSection::fromScore(context, c.ir, version, id)->loaded())
         return false;
     return true;
 }

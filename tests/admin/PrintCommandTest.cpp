@@ -23,7 +23,10 @@
 namespace torv {
 namespace {
 
+using testing::dumpLines;
 using testing::runAdmin;
+using testing::runText;
+using testing::squeeze;
 using testing::TempDir;
 
 // The demonstration content, Jane Doe with a full oral test (0), one with IR
@@ -112,7 +115,8 @@ TEST(PrintCommand, RefusesWhatTheDialogWouldNotPrintAndUsageFaults) {
         {{"print", "physician", "--test", "0", "--colour", "red"}, 2, "unknown option"},
         {{"print", "physician", "--test", "0", "--png", pdf, "--dpi", "150,300"}, 2, "one resolution"},
         {{"print", "physician", "--test", "0", "--pdf", pdf, "--dpi", "x"}, 2, "--dpi"},
-        {{"print", "comparative", "--test", "0"}, 2, "physician"},
+        {{"print", "summary", "--test", "0"}, 2, "physician"},
+        {{"print", "physician", "--test", "0", "--groups", "all", "--pdf", pdf}, 2, "unknown option"},
     };
     for (const Case& c : cases) {
         const testing::AdminRun run = runAdmin(world.dir, c.args, "");
@@ -125,68 +129,6 @@ TEST(PrintCommand, RefusesWhatTheDialogWouldNotPrintAndUsageFaults) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(pdf));
-}
-
-std::string runText(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::string squeeze(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-        if (blank) {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The lines a dump draws: each text's wrapped lines, or its own lines.
-std::vector<std::string> dumpLines(const std::string& json) {
-    auto readString = [&](std::size_t& at) {
-        std::string s;
-        for (++at; at < json.size() && json[at] != '"'; ++at) {
-            if (json[at] == '\\') {
-                const char e = json[++at];
-                s += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-            } else {
-                s += json[at];
-            }
-        }
-        ++at;
-        return s;
-    };
-    std::vector<std::string> lines;
-    for (std::size_t at = json.find("{\"type\": \"text\""); at != std::string::npos;
-         at = json.find("{\"type\": \"text\"", at + 1)) {
-        std::size_t t = json.find("\"text\": \"", at) + 8;
-        std::string text = readString(t);
-        const std::size_t end = json.find('}', t);
-        const std::size_t l = json.find("\"lines\": [", t);
-        if (l != std::string::npos && l < end) {
-            std::size_t q = l + 10;
-            while (json[q] == '"') {
-                lines.push_back(readString(q));
-                if (json[q] == ',') q += 2;
-            }
-        } else {
-            std::size_t from = 0;
-            for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-                lines.push_back(text.substr(from, nl - from));
-            lines.push_back(text.substr(from));
-        }
-    }
-    return lines;
 }
 
 TEST(PrintCommand, OneRunWritesAPdfAPngAndADumpThatAgree) {

@@ -9,7 +9,6 @@
 #include "administration/FreeRecallModel.h"
 #include "administration/Lockdown.h"
 #include "administration/PairedAssociatesModel.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "platform/LockedFile.h"
 #include "app/TestTreeLines.h"
@@ -17,7 +16,7 @@
 #include "records/REDURAri.h"
 #include "administration/SectionAdministrator.h"
 #include "records/RecordFixtures.h"
-#include "support/ScriptedScreens.h"
+#include "support/Worlds.h"
 
 namespace torv {
 namespace {
@@ -28,47 +27,17 @@ using testing::ScriptedScreens;
 constexpr int kVersion = 7;
 constexpr int kItems = 4;
 
-class ChoosingUi : public testing::ScriptedUi {
-public:
-    int chosenIndex = 0;
-    int chooseCount = 0;
-    bool chooseVersion(const VersionCatalog&, int& index) override {
-        ++chooseCount;
-        index = chosenIndex;
-        return true;
-    }
-};
-
-class FakeLockdown : public Lockdown {
-public:
-    explicit FakeLockdown(ScriptedScreens& s) : screens(s) {}
-    ScriptedScreens& screens;
-    bool canLock = true;
-    void lock() override { screens.calls.push_back({"lock", {}, {}}); }
-    void unlock() override { screens.calls.push_back({"unlock", {}, {}}); }
-    bool available() const override { return canLock; }
-};
-
 // 14:55 on a day in 2023.
 constexpr double kAt1455 = 45000.0 + (14 * 60 + 55) / 1440.0;
 
 // A data folder with one patient and a verbal version, and a document on it.
-struct World {
-    World() {
-        testing::writeVerbalVersion(dir, kVersion, kItems);
-        dir.write("Password.dat", "x");
-        dir.write("TORV-pat.dat", testing::patientFile(1, 3, 1, testing::patientRecord(0)));
-        dir.write("TORV-pat.an", testing::Bytes().i32(1));
+struct World : testing::DocumentWorld {
+    World()
+        : DocumentWorld([](const testing::TempDir& dir) {
+              testing::writeVerbalVersion(dir, kVersion, kItems);
+              dir.write("Password.dat", "x");
+          }) {
         clock.value = kAt1455;
-        env.dataFolder = dir.folder();
-        env.ui = &ui;
-        env.clock = &clock;
-        env.locale = &locale;
-        catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
-        doc = std::make_unique<REDURAri>(env, catalog.get());
-        doc->setCurrentPatient(0);
-        administrator = std::make_unique<SectionAdministrator>(context(), ui);
-        doc->setAdministrator(administrator.get());
         // The examiner's dialogs, answered as a careful examiner would.
         screens.pa = [](PairedAssociatesModel& m) {
             while (m.correct() != PaStep::Finished) {
@@ -88,31 +57,12 @@ struct World {
             return ScreenResult::Ok;
         };
     }
-    SectionContext context() { return {env, catalog.get(), &screens, &lockdown, nullptr}; }
     std::vector<unsigned char> file(const std::string& name) const {
         const std::string s = dir.read(name);
         return {s.begin(), s.end()};
     }
-    // The tests file's count and, for a slot, its flags byte (sections completed in the low bits).
+    // The tests file's count.
     std::int32_t testCount() const { return i32At(dir.read("TORV-tst.dat"), 0); }
-    TestRecord storedTest(std::int32_t testId) const {
-        const std::string s = dir.read("TORV-tst.dat");
-        const std::size_t at = 4 + 17 * static_cast<std::size_t>(testId);
-        if (s.size() < at + 17) return {};
-        return TestRecord::decode(reinterpret_cast<const unsigned char*>(s.data() + at), testId);
-    }
-    PatientRecord& patient() { return doc->patients()[0]; }
-
-    testing::TempDir dir;
-    ChoosingUi ui;
-    testing::FixedClock clock;
-    testing::EnglishLocale locale;
-    ScriptedScreens screens;
-    FakeLockdown lockdown{screens};
-    Env env;
-    std::unique_ptr<VersionCatalog> catalog;
-    std::unique_ptr<SectionAdministrator> administrator;
-    std::unique_ptr<REDURAri> doc;
 };
 
 std::string cString(const std::vector<unsigned char>& bytes, std::size_t at) {
@@ -127,7 +77,7 @@ TEST(Administration, BeginThenResumeStoresEverySectionInItsLayoutAndTheProgressA
         if (call.kind == "password") storedAtLock.push_back(w.storedTest(0).sectionsCompleted);
     };
     w.doc->BeginTest();
-    ASSERT_EQ(w.ui.chooseCount, 1);
+    ASSERT_EQ(w.chooseCount, 1);
     EXPECT_EQ(
         w.screens.kinds(),
         (std::vector<std::string>{"lock", "title", "instructions", "study", "instructions", "study",
@@ -397,7 +347,7 @@ TEST(Administration, RefusesMissingContentBeforeDrawingANumberAndBeginsThePictur
     doc.setCurrentPatient(0);
     SectionAdministrator administrator({env, &catalog, &w.screens, &w.lockdown, nullptr}, w.ui);
     doc.setAdministrator(&administrator);
-    w.ui.chosenIndex = 1;
+    w.chosenIndex = 1;
     w.ui.messages.clear();
     w.screens.calls.clear();
     doc.BeginTest();

@@ -1,29 +1,12 @@
-// Small list files written by the tests, and settings held in memory.
+// Small list files written by the tests.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/Ports.h"
+#include "support/MemorySettings.h"
 
 namespace torv::testing {
-
-class MemorySettings : public Settings {
-public:
-    std::map<std::string, int> ints;
-    int readInt(const std::string& name, int defaultValue) override {
-        const auto it = ints.find(name);
-        return it == ints.end() ? defaultValue : it->second;
-    }
-    bool writeInt(const std::string& name, int value) override {
-        ints[name] = value;
-        return true;
-    }
-    bool hasMachineValue(const std::string&) override { return false; }
-    std::string readMachine(const std::string&, const std::string& d) override { return d; }
-    bool writeMachine(const std::string&, const std::string&) override { return false; }
-};
 
 inline std::string sixFonts(int entries = 6) {
     std::string s;

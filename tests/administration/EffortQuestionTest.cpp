@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "VerbalListFixture.h"
 #include "administration/EffortModel.h"
 #include "administration/EffortQuestionSection.h"
+#include "support/Worlds.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -17,8 +17,7 @@ TEST(EffortQuestionModel, TakesItsTextsFromTheEditionsIndices) {
     EXPECT_EQ(verbal.noCaption(), "No");
     EXPECT_EQ(verbal.answer(), 0);
 
-    PictureList pictures;
-    for (int i = 0; i < 33; ++i) pictures.texts.push_back("P" + std::to_string(i));
+    const PictureList pictures = makePictureList();
     const EffortModel picture(pictures, true);
     EXPECT_EQ(picture.question(), "P30");
     EXPECT_EQ(picture.yesCaption(), "P31");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "VerbalListFixture.h"
 #include "administration/FreeRecallModel.h"
 #include "administration/FreeRecallSection.h"
+#include "support/Worlds.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -267,15 +267,7 @@ TEST_F(FreeRecallTally, DoneFillsTargetsThenSecondMembersThenIntrusions) {
 }
 
 TEST(FreeRecallPictureTally, TargetRowsShowPicturesAndTypedWordsStayText) {
-    PictureList pictures;
-    pictures.itemCount = 2;
-    for (int i = 0; i < 33; ++i) pictures.texts.push_back("P" + std::to_string(i));
-    for (int i = 0; i < 2; ++i) {
-        PictureItem item;
-        item.name[1] = "cue" + std::to_string(i) + ".png";
-        item.name[2] = "answer" + std::to_string(i) + ".png";
-        pictures.items.push_back(item);
-    }
+    const PictureList pictures = makePictureList(2);
     FreeRecallModel model(pictures);
     EXPECT_EQ(model.title(), "");
     EXPECT_EQ(model.wordHeading(), "P25");

@@ -9,12 +9,12 @@
 #include "administration/FreeRecallSection.h"
 #include "administration/PairedAssociatesSection.h"
 #include "administration/RecognitionSection.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
 #include "administration/SectionAdministrator.h"
 #include "records/RecordFixtures.h"
+#include "support/Worlds.h"
 
 namespace torv {
 namespace {
@@ -27,51 +27,20 @@ constexpr int kVisual = 9;
 constexpr double kEnteredDate = 44000.0;  // a day long before the clock's "now"
 
 // One patient, ten pairs (so 20 recognition positions) and a document on them.
-struct OralWorld {
-    OralWorld() {
-        testing::writeVerbalVersion(dir, kVerbal, 10);
-        dir.write("wls.dat",
-                  std::to_string(kVerbal) + "\nEnglish\nVerbal.wl\nNames.mnf\nEnglish.grp\n" +
-                      std::to_string(kNoList) + "\nSpare\nGone.wl\nNames.mnf\nEnglish.grp\n" +
-                      std::to_string(kVisual) +
-                      "\nEnglish Visual\nGone.vl\nNames.mnf\nEnglish.grp\n");
-        dir.write("TORV-pat.dat", testing::patientFile(1, 3, 1, testing::patientRecord(0)));
-        dir.write("TORV-pat.an", testing::Bytes().i32(1));
-        env.dataFolder = dir.folder();
-        env.ui = &ui;
-        env.clock = &clock;
-        env.locale = &locale;
-        catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
-        doc = std::make_unique<REDURAri>(env, catalog.get());
-        doc->setCurrentPatient(0);
-        administrator = std::make_unique<SectionAdministrator>(context(), ui);
-        doc->setAdministrator(administrator.get());
-    }
-    SectionContext context() { return {env, catalog.get(), &screens, nullptr, nullptr}; }
-    std::string record(const std::string& suffix, int testId, std::size_t size) const {
-        return testing::resultRecord(dir, suffix, testId, size);
-    }
+struct OralWorld : testing::DocumentWorld {
+    OralWorld()
+        : DocumentWorld([](const testing::TempDir& dir) {
+              testing::writeVerbalVersion(dir, kVerbal, 10);
+              dir.write("wls.dat",
+                        std::to_string(kVerbal) + "\nEnglish\nVerbal.wl\nNames.mnf\nEnglish.grp\n" +
+                            std::to_string(kNoList) + "\nSpare\nGone.wl\nNames.mnf\nEnglish.grp\n" +
+                            std::to_string(kVisual) +
+                            "\nEnglish Visual\nGone.vl\nNames.mnf\nEnglish.grp\n");
+          }) {}
     // Whether the tests file holds a record in slot `testId`.
     bool testStored(int testId) const {
         return dir.read("TORV-tst.dat").size() >= 4 + TestRecord::kSize * (testId + 1u);
     }
-    TestRecord storedTest(int testId) const {
-        const std::string s = dir.read("TORV-tst.dat");
-        return TestRecord::decode(
-            reinterpret_cast<const unsigned char*>(s.data() + 4 + TestRecord::kSize * testId),
-            testId);
-    }
-    PatientRecord& patient() { return doc->patients()[0]; }
-
-    testing::TempDir dir;
-    testing::ScriptedUi ui;
-    testing::FixedClock clock;
-    testing::EnglishLocale locale;
-    testing::ScriptedScreens screens;
-    Env env;
-    std::unique_ptr<VersionCatalog> catalog;
-    std::unique_ptr<SectionAdministrator> administrator;
-    std::unique_ptr<REDURAri> doc;
 };
 
 // A recognition record: testId, extraValue 0, one byte per position from a
@@ -155,6 +124,7 @@ TEST(OralEntry, ARefusedConsistencyStoresNoTestAndTheNextEntryTakesTheFollowingN
     EXPECT_FALSE(w.doc->RecordOralTest(entry(3, 0, 20, 2, 5, 0)));
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.messages[0].text, "Error! Invalid CNS score.");
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Error);
     EXPECT_FALSE(w.testStored(0));
     EXPECT_TRUE(w.patient().tests.empty());
     EXPECT_EQ(w.record("-dr.dat", 0, 28), "");

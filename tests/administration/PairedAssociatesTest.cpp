@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "VerbalListFixture.h"
 #include "administration/PairedAssociatesModel.h"
 #include "administration/PairedAssociatesSection.h"
 #include "administration/TextCase.h"
+#include "support/Worlds.h"
 
 using namespace torv;
 using namespace torv::testing;
@@ -136,15 +136,7 @@ TEST_F(PairedAssociatesDialog, CAndIActOnlyOutsideTheAnswerBox) {
 }
 
 TEST(PairedAssociatesPictureDialog, IncorrectRecordsTheWordIncorrectAndMovesOn) {
-    PictureList pictures;
-    pictures.itemCount = 2;
-    for (int i = 0; i < 33; ++i) pictures.texts.push_back("P" + std::to_string(i));
-    for (int i = 0; i < 2; ++i) {
-        PictureItem item;
-        item.name[1] = "cue" + std::to_string(i) + ".png";
-        item.name[2] = "answer" + std::to_string(i) + ".png";
-        pictures.items.push_back(item);
-    }
+    const PictureList pictures = makePictureList(2);
     PairedAssociatesModel model(pictures);
     EXPECT_EQ(model.title(), "P14");
     EXPECT_EQ(model.correctCaption(), "P19");

@@ -8,7 +8,6 @@
 #include "administration/Sound.h"
 #include "administration/StudyModel.h"
 #include "administration/TrialModel.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "platform/DataFiles.h"
 #include "support/FakePorts.h"
@@ -16,6 +15,7 @@
 #include "support/ScriptedScreens.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
+#include "support/Worlds.h"
 
 namespace torv {
 namespace {
@@ -24,49 +24,15 @@ using testing::ScriptedScreens;
 using testing::ScriptedUi;
 using testing::TempDir;
 
-class RecordingSound : public Sound {
-public:
-    std::vector<SoundCue> played;
-    void play(SoundCue cue) override { played.push_back(cue); }
-};
-
-// Logs into the screens' call list, so the lock's place among the screens shows.
-class LoggingLockdown : public Lockdown {
-public:
-    explicit LoggingLockdown(ScriptedScreens& s) : screens(s) {}
-    ScriptedScreens& screens;
-    void lock() override { screens.calls.push_back({"lock", {}, {}}); }
-    void unlock() override { screens.calls.push_back({"unlock", {}, {}}); }
-    bool available() const override { return true; }
-};
-
-constexpr int kVersion = 7;
+constexpr int kVersion = testing::VerbalWorld::kVersion;
 
 // A data folder holding one verbal version of `items` items in position order.
-struct Folder {
-    explicit Folder(int items = 10) {
-        testing::writeVerbalVersion(dir, kVersion, items);
-        catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
-        context.env.dataFolder = dir.folder();
-        context.env.ui = &ui;
-        context.env.clock = &clock;
-        context.catalog = catalog.get();
-        context.screens = &screens;
-        context.lockdown = &lockdown;
-        context.sound = &sound;
-    }
+struct Folder : testing::VerbalWorld {
+    explicit Folder(int items = 10) : VerbalWorld(items) { context.lockdown = &lockdown; }
     std::vector<unsigned char> file(const std::string& name) const {
         const std::string text = dir.read(name);
         return {text.begin(), text.end()};
     }
-    TempDir dir;
-    ScriptedUi ui;
-    testing::FixedClock clock;
-    ScriptedScreens screens;
-    LoggingLockdown lockdown{screens};
-    RecordingSound sound;
-    std::unique_ptr<VersionCatalog> catalog;
-    SectionContext context;
 };
 
 std::vector<unsigned char> codes(std::initializer_list<int> values) {
@@ -151,10 +117,12 @@ TEST(RecognitionFromCounts, PatternsGiveTheEnteredCountsAndNeverLookComputerized
                          Case{0, 20, 0}, Case{12, 3, 7}}) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.ir, c.dr, c.cns}));
         Folder f(10);
-        ImmediateRecognitionSection ir(f.context, 2, kVersion, c.ir);
-        DelayedRecognitionSection dr(f.context, 2, kVersion, c.dr, c.cns, c.ir);
-        ASSERT_TRUE(ir.savedFromCounts());
-        ASSERT_TRUE(dr.savedFromCounts());
+        const auto ir = ImmediateRecognitionSection::fromScore(f.context, c.ir, kVersion, 2);
+        const auto dr =
+            DelayedRecognitionSection::fromScore(f.context, c.dr, c.cns, c.ir, kVersion, 2);
+        ASSERT_TRUE(ir->loaded());
+        ASSERT_TRUE(dr);
+        ASSERT_TRUE(dr->loaded());
         ImmediateRecognitionSection irBack(f.context, 2, kVersion);
         DelayedRecognitionSection drBack(f.context, 2, kVersion);
         EXPECT_NEAR(irBack.score(), c.ir * 5.0, 1e-9);
@@ -167,17 +135,16 @@ TEST(RecognitionFromCounts, PatternsGiveTheEnteredCountsAndNeverLookComputerized
     }
     // 20, 20, 20: x = 0, every DR answer correct.
     Folder f(10);
-    DelayedRecognitionSection all(f.context, 1, kVersion, 20, 20, 20);
-    EXPECT_EQ(all.responses(), pattern(20, 20));
+    const auto all = DelayedRecognitionSection::fromScore(f.context, 20, 20, 20, kVersion, 1);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->responses(), pattern(20, 20));
 }
 
-TEST(RecognitionFromCounts, ImpossibleConsistencyIsRefusedAndNothingSaved) {
+TEST(RecognitionFromCounts, ImpossibleConsistencyIsRefusedToTheCallerAndNothingSaved) {
     Folder f(10);
-    DelayedRecognitionSection dr(f.context, 1, kVersion, 20, 18, 0);  // x = (20 - 18 - 20) / 2 < 0
-    EXPECT_FALSE(dr.savedFromCounts());
-    ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].text, "Error! Invalid CNS score.");
-    EXPECT_EQ(f.ui.messages[0].icon, Icon::Error);
+    // x = (20 - 18 - 20) / 2 < 0
+    EXPECT_EQ(DelayedRecognitionSection::fromScore(f.context, 20, 18, 0, kVersion, 1), nullptr);
+    EXPECT_TRUE(f.ui.messages.empty());  // the caller tells the examiner, if there is one
     EXPECT_FALSE(fileExists(f.dir.file("TORV-dr.dat")));
 }
 
@@ -261,7 +228,7 @@ struct TrialFixture {
     WordList list;
     std::vector<TrialTexts> texts;
     std::vector<unsigned char> responses = std::vector<unsigned char>(4, 2);
-    RecordingSound sound;
+    testing::RecordingSound sound;
     std::unique_ptr<TrialModel> model;
 };
 
@@ -425,7 +392,7 @@ TEST(DelayedRecognitionRun, UsesItsOwnFoilsAndTextsAndFastModeNeverLocks) {
     EXPECT_EQ(f.screens.kinds(),
               (std::vector<std::string>{"lock", "instructions", "trial", "password", "unlock"}));
     EXPECT_EQ(f.screens.calls[1].text, testing::verbalText(12));
-    const WordList& list = *f.catalog->wordList(kVersion);
+    const WordList& list = *f.catalog.wordList(kVersion);
     ASSERT_EQ(foils.size(), 8u);
     EXPECT_EQ(foils[0], list.items[0].word[4]);  // position order: the list's order flag is clear
     EXPECT_EQ(foils[1], list.items[0].word[5]);

@@ -13,7 +13,6 @@
 #include "administration/PairedAssociatesModel.h"
 #include "administration/RecognitionSection.h"
 #include "administration/SectionAdministrator.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "administration/VisualFreeRecallSection.h"
 #include "administration/VisualPairedAssociatesSection.h"
@@ -21,7 +20,7 @@
 #include "platform/DataFiles.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"
-#include "support/ScriptedScreens.h"
+#include "support/Worlds.h"
 
 namespace torv {
 namespace {
@@ -33,46 +32,20 @@ constexpr int kVerbal = 101;  // the test content's versions
 constexpr int kVisual = 102;
 constexpr int kN = 3;  // pictures of the test content's picture list
 
-class Locks : public Lockdown {
-public:
-    explicit Locks(ScriptedScreens& s) : screens(s) {}
-    ScriptedScreens& screens;
-    void lock() override { screens.calls.push_back({"lock", {}, {}}); }
-    void unlock() override { screens.calls.push_back({"unlock", {}, {}}); }
-    bool available() const override { return true; }
-};
-
-class ChoosingUi : public testing::ScriptedUi {
-public:
-    int chosenIndex = 1;  // the picture version
-    bool chooseVersion(const VersionCatalog&, int& index) override {
-        index = chosenIndex;
-        return true;
-    }
-};
-
 // The test content (a verbal and a picture version) in a data folder with
 // one patient, and a document on it.
-struct PictureWorld {
-    PictureWorld() {
-        for (const char* name :
-             {"wls.dat", "pictures.txt", "verbal.txt", "Names.mnf", "VisualNames.mnf"}) {
-            const auto content = readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/") + name);
-            EXPECT_TRUE(content) << name;
-            if (content) dir.write(name, std::string(content->begin(), content->end()));
-        }
-        dir.write("Password.dat", "x");
-        dir.write("TORV-pat.dat", testing::patientFile(1, 3, 1, testing::patientRecord(0)));
-        dir.write("TORV-pat.an", testing::Bytes().i32(1));
-        env.dataFolder = dir.folder();
-        env.ui = &ui;
-        env.clock = &clock;
-        env.locale = &locale;
-        catalog = std::make_unique<VersionCatalog>(dir.folder(), nullptr);
-        doc = std::make_unique<REDURAri>(env, catalog.get());
-        doc->setCurrentPatient(0);
-        administrator = std::make_unique<SectionAdministrator>(context(), ui);
-        doc->setAdministrator(administrator.get());
+struct PictureWorld : testing::DocumentWorld {
+    PictureWorld()
+        : DocumentWorld([](const testing::TempDir& dir) {
+              for (const char* name :
+                   {"wls.dat", "pictures.txt", "verbal.txt", "Names.mnf", "VisualNames.mnf"}) {
+                  const auto content = readWholeFile(std::string(TORV_TEST_CONTENT_DIR "/") + name);
+                  EXPECT_TRUE(content) << name;
+                  if (content) dir.write(name, std::string(content->begin(), content->end()));
+              }
+              dir.write("Password.dat", "x");
+          }) {
+        chosenIndex = 1;  // the picture version
         screens.pa = [](PairedAssociatesModel& m) {
             while (m.correct() != PaStep::Finished) {
             }
@@ -91,23 +64,10 @@ struct PictureWorld {
             return ScreenResult::Ok;
         };
     }
-    SectionContext context() { return {env, catalog.get(), &screens, &locks, nullptr}; }
     const PictureItem& item(int i) const {
         return catalog->pictureList(kVisual)->items[static_cast<std::size_t>(i)];
     }
     std::string file(const std::string& name) const { return dir.read(name); }
-    PatientRecord& patient() { return doc->patients()[0]; }
-
-    testing::TempDir dir;
-    ChoosingUi ui;
-    testing::FixedClock clock;
-    testing::EnglishLocale locale;
-    ScriptedScreens screens;
-    Locks locks{screens};
-    Env env;
-    std::unique_ptr<VersionCatalog> catalog;
-    std::unique_ptr<REDURAri> doc;
-    std::unique_ptr<SectionAdministrator> administrator;
 };
 
 std::int32_t i32(const std::string& bytes, std::size_t at) {
@@ -362,8 +322,8 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
     PictureWorld w;
     const SectionContext ctx = w.context();
     {
-        VisualImmediateRecognitionSection vir(ctx, 1, kVisual, 4, 1.005, -2);
-        ASSERT_TRUE(vir.savedFromCounts());
+        ASSERT_TRUE(
+            VisualImmediateRecognitionSection::fromScore(ctx, 4, 1.005, -2, kVisual, 1)->loaded());
         VisualImmediateRecognitionSection back(ctx, 1, kVisual);
         ASSERT_TRUE(back.load());
         EXPECT_EQ(back.responses(), (std::vector<unsigned char>{0, 0, 0, 0, 1, 1}));
@@ -382,8 +342,10 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
              Case{3, 3, 6, -4, 0, {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
          }) {
         SCOPED_TRACE(c.a);
-        VisualDelayedRecognitionSection vdr(ctx, 2, kVisual, c.d, c.g, c.k, c.a, c.v, means);
-        ASSERT_TRUE(vdr.savedFromCounts());
+        const auto vdr = VisualDelayedRecognitionSection::fromScore(ctx, c.d, c.g, c.k, c.a, c.v,
+                                                                    means, kVisual, 2);
+        ASSERT_TRUE(vdr);
+        ASSERT_TRUE(vdr->loaded());
         VisualDelayedRecognitionSection back(ctx, 2, kVisual);
         ASSERT_TRUE(back.load());
         EXPECT_EQ(back.responses(), c.codes);
@@ -395,13 +357,26 @@ TEST(VisualFromCounts, RegionsCodesAndTimesByRegion) {
                 << p;
         }
     }
-    // No pattern fits: the examiner is told and nothing is written.
+    // No pattern fits: refused to the caller, nothing is written and nothing shown.
     w.ui.messages.clear();
-    VisualDelayedRecognitionSection refused(ctx, 3, kVisual, 0, 6, 6, 1, 1, means);
-    EXPECT_FALSE(refused.savedFromCounts());
+    EXPECT_EQ(VisualDelayedRecognitionSection::fromScore(ctx, 0, 6, 6, 1, 1, means, kVisual, 3),
+              nullptr);
+    EXPECT_TRUE(w.ui.messages.empty());
+    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);  // slot 3 never written: file ends at 2
+    // The oral entry of those counts tells the examiner, and stops before the VIR.
+    OralEntry e;
+    e.versionId = kVisual;
+    e.sections = 2;
+    e.drCorrect = 0;
+    e.cnsAgreements = 6;
+    e.irCorrect = 6;
+    TestRecord t;
+    EXPECT_EQ(recordOralAdministration(t, e, ctx, [] { return 3; }, {}), OralResult::NotWritten);
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.messages[0].text, "Error! Invalid CNS score.");
-    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);  // slot 3 never written: file ends at 2
+    EXPECT_EQ(w.ui.messages[0].icon, Icon::Error);
+    EXPECT_EQ(w.file("TORV-vdr.dat").size(), 3u * 58);
+    EXPECT_EQ(w.file("TORV-vir.dat").size(), 2u * 28);
 }
 
 // Patterns as entered (mode 1 records written from counts) and as the

@@ -1,40 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app/PreferencesRules.h"
+#include "support/MemorySettings.h"
 
 namespace torv {
 namespace {
 
-// Settings in memory; the machine-wide store can be made read-only.
-class MemorySettings : public Settings {
-public:
-    std::map<std::string, int> ints;
-    std::map<std::string, std::string> machine;
-    bool machineWritable = true;
-    int machineWrites = 0;
-
-    int readInt(const std::string& name, int defaultValue) override {
-        auto it = ints.find(name);
-        return it == ints.end() ? defaultValue : it->second;
-    }
-    bool writeInt(const std::string& name, int value) override {
-        ints[name] = value;
-        return true;
-    }
-    bool hasMachineValue(const std::string& name) override { return machine.count(name) != 0; }
-    std::string readMachine(const std::string& name, const std::string& defaultValue) override {
-        auto it = machine.find(name);
-        return it == machine.end() ? defaultValue : it->second;
-    }
-    bool writeMachine(const std::string& name, const std::string& value) override {
-        ++machineWrites;
-        if (!machineWritable) return false;
-        machine[name] = value;
-        return true;
-    }
-};
+using testing::MemorySettings;
 
 TEST(PreferencesOpening, ChartChoiceFollowsChartLines) {
     struct Case {

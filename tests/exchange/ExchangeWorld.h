@@ -9,30 +9,17 @@
 
 #include "administration/Administration.h"
 #include "administration/SectionAdministrator.h"
-#include "administration/VerbalListFixture.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"
+#include "support/MemorySettings.h"
+#include "support/Worlds.h"
 
 namespace torv::testing {
 
 inline constexpr int kLong = 7;   // "English", 10 pairs
 inline constexpr int kShort = 8;  // "Short", 8 pairs
 
-class MapSettings : public Settings {
-public:
-    std::map<std::string, int> ints;
-    std::map<std::string, std::string> machine;
-    int readInt(const std::string& n, int d) override { return ints.count(n) ? ints[n] : d; }
-    bool writeInt(const std::string& n, int v) override { return ints[n] = v, true; }
-    bool hasMachineValue(const std::string& n) override { return machine.count(n) != 0; }
-    std::string readMachine(const std::string& n, const std::string& d) override {
-        return machine.count(n) ? machine[n] : d;
-    }
-    bool writeMachine(const std::string& n, const std::string& v) override {
-        return machine[n] = v, true;
-    }
-};
 
 // A Ui that records the progress display as well.
 class ProgressUi : public ScriptedUi {
@@ -113,7 +100,7 @@ struct ExchangeWorld {
     ProgressUi ui;
     FixedClock clock{45000.5};
     UsLocale locale;
-    MapSettings settings;
+    MemorySettings settings;
     Env env;
     std::unique_ptr<VersionCatalog> catalog;
     std::unique_ptr<REDURAri> doc;

@@ -355,20 +355,22 @@ TEST(Import, PictureVersionsWithTimesGiveTheSameBytesAfterARoundTrip) {
     addPictureVersion(from);
     const SectionContext ctx = from.context();
     const std::int32_t full = addPictureTest(from, 44000.25, 5);
-    ASSERT_TRUE(VisualImmediateRecognitionSection(ctx, full, kPictures, 4, 1.234, 2.42).savedFromCounts());
-    ASSERT_TRUE(VisualDelayedRecognitionSection(ctx, full, kPictures, 5, 5, 4, 4, 2,
-                                                DelayedMeans{{1.12, 0.77, 2.049, 0, 3.31, 0.05}})
-                    .savedFromCounts());
+    ASSERT_TRUE(VisualImmediateRecognitionSection::fromScore(ctx, 4, 1.234, 2.42, kPictures, full)
+                    ->loaded());
+    const auto fullDr = VisualDelayedRecognitionSection::fromScore(
+        ctx, 5, 5, 4, 4, 2, DelayedMeans{{1.12, 0.77, 2.049, 0, 3.31, 0.05}}, kPictures, full);
+    ASSERT_TRUE(fullDr && fullDr->loaded());
     ASSERT_TRUE(VisualPairedAssociatesSection::fromScore(ctx, 2, kPictures, full)->loaded());
     ASSERT_TRUE(VisualFreeRecallSection::fromScore(ctx, 3, kPictures, full)->loaded());
     ASSERT_TRUE(EffortQuestionSection::fromAnswerText(ctx, "Yes", kPictures, full)->loaded());
     const std::int32_t immediate = addPictureTest(from, 44001.5, 1);
-    ASSERT_TRUE(VisualImmediateRecognitionSection(ctx, immediate, kPictures, 6, 0.96, 0).savedFromCounts());
+    ASSERT_TRUE(
+        VisualImmediateRecognitionSection::fromScore(ctx, 6, 0.96, 0, kPictures, immediate)->loaded());
     // Only the delayed record: it stands from the front, its consistency unknown.
     const std::int32_t delayed = addPictureTest(from, 44002.5, 2);
-    ASSERT_TRUE(VisualDelayedRecognitionSection(ctx, delayed, kPictures, 2, 6, 2, 1, 3,
-                                                DelayedMeans{{4.44, 1.0, 0.5, 0.6, 0.7, 0}})
-                    .savedFromCounts());
+    const auto delayedDr = VisualDelayedRecognitionSection::fromScore(
+        ctx, 2, 6, 2, 1, 3, DelayedMeans{{4.44, 1.0, 0.5, 0.6, 0.7, 0}}, kPictures, delayed);
+    ASSERT_TRUE(delayedDr && delayedDr->loaded());
     addPictureTest(from, 44003.5, 2);  // no records at all
     ASSERT_GE(from.oral(0, kShort, 44004.5, 1, 9), 0);  // a verbal line beside them
 

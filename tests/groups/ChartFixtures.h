@@ -10,26 +10,12 @@
 
 #include "groups/GroupSet.h"
 #include "platform/Ports.h"
+#include "support/MemorySettings.h"
 
 namespace torv::testing {
 
-class ChartSettings : public Settings {
-public:
-    std::map<std::string, int> ints;
-    int reads = 0;
-    int readInt(const std::string& name, int defaultValue) override {
-        ++reads;
-        const auto it = ints.find(name);
-        return it == ints.end() ? defaultValue : it->second;
-    }
-    bool writeInt(const std::string& name, int value) override {
-        ints[name] = value;
-        return true;
-    }
-    bool hasMachineValue(const std::string&) override { return false; }
-    std::string readMachine(const std::string&, const std::string& d) override { return d; }
-    bool writeMachine(const std::string&, const std::string&) override { return false; }
-};
+// The charts read their settings from memory, and count the reads.
+using ChartSettings = MemorySettings;
 
 struct GroupSpec {
     std::string name;

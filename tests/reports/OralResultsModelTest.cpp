@@ -6,7 +6,7 @@
 
 #include "administration/RecognitionSection.h"
 #include "administration/SectionAdministrator.h"
-#include "administration/VerbalListFixture.h"
+#include "support/Worlds.h"
 #include "administration/VersionCatalog.h"
 #include "records/REDURAri.h"
 #include "records/RecordFixtures.h"

@@ -1,5 +1,5 @@
 // Shared pieces of the test screen programs: a small word list made in code,
-// a sound that records its cues, and a runner that opens a screen through
+// the sound that records its cues, and a runner that opens a screen through
 // QtScreens and drives it from inside its modal loop.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 #include "ShellTestSupport.h"
 #include "administration/ContentLists.h"
-#include "administration/Sound.h"
 #include "administration/ui/QtScreens.h"
+#include "support/RecordingSound.h"
 
 namespace screentest {
 
@@ -39,11 +39,7 @@ inline torv::WordList wordList() {
     return list;
 }
 
-class RecordingSound : public torv::Sound {
-public:
-    std::vector<torv::SoundCue> cues;
-    void play(torv::SoundCue cue) override { cues.push_back(cue); }
-};
+using torv::testing::RecordingSound;
 
 inline void sendKey(QWidget* target, QEvent::Type type, int key, quint32 scanCode, quint32 virtualKey,
                     bool autoRepeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -21,7 +21,10 @@
 #include "platform/ui/PasswordDialog.h"
 #include "app/ui/PreferencesDialog.h"
 #include "app/ui/QtDialogs.h"
+#include "groups/GroupSet.h"
+#include "reports/ui/PerQuestionReportDialog.h"
 #include "reports/ui/PhysicianReportDialog.h"
+#include "reports/ui/ReportBuilderDialog.h"
 #include "platform/ui/QtPorts.h"
 #include "records/PatientRecord.h"
 #include "records/SubtestScores.h"
@@ -97,6 +100,12 @@ private slots:
             bool onTop;  // over the full-screen test windows
         };
         torv::PhysicianReportModel physician;
+        torv::GroupSets groupSets(catalog);
+        torv::ReportBuilderModel builder(groupSets);
+        torv::Env env;
+        env.dataFolder = dir.folder();
+        env.ui = &ui;
+        torv::PerQuestionReportModel perQuestion(torv::SectionContext{env, &catalog});
         const Row rows[] = {
             {"Password", execOf<QDialog>([&] {
                  return new torv::ui::PasswordDialog(QStringLiteral("Please enter your password:"),
@@ -122,6 +131,11 @@ private slots:
                      physician, {"TORV Administered 3/3/2021 09:36"},
                      [](int) { return torv::PhysicianEnabling{true, true}; }, ui);
              }), false},
+            {"Report Builder", execOf<QDialog>([&] {
+                 return new torv::ui::ReportBuilderDialog(builder, ui, dir.folder());
+             }), false},
+            {"Per-Question Report",
+             execOf<QDialog>([&] { return new torv::ui::PerQuestionReportDialog(perQuestion); }), false},
             {"Dummy Names",
              execOf<QDialog>([&] { return new torv::ui::DummyNamesDialog(catalog, ui); }), false},
             {"examiner's Password", [&] { screens.askPassword("Examiner password:"); }, true},

@@ -18,6 +18,7 @@
 #include "records/Vocabulary.h"
 #include "records/ui/PatientDetailsDialog.h"
 #include "reports/ui/QwlScoresDialog.h"
+#include "support/MemorySettings.h"
 #include "support/ScriptedUi.h"
 #include "ui/DialogControls.h"
 #include "support/TempDir.h"
@@ -39,26 +40,7 @@ void showActive(QDialog& dialog) {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 }
 
-class MemorySettings : public torv::Settings {
-public:
-    std::map<std::string, int> ints;
-    std::map<std::string, std::string> machine;
-    bool machineWritable = true;
-    int readInt(const std::string& n, int d) override { return ints.count(n) ? ints[n] : d; }
-    bool writeInt(const std::string& n, int v) override {
-        ints[n] = v;
-        return true;
-    }
-    bool hasMachineValue(const std::string& n) override { return machine.count(n) != 0; }
-    std::string readMachine(const std::string& n, const std::string& d) override {
-        return machine.count(n) ? machine[n] : d;
-    }
-    bool writeMachine(const std::string& n, const std::string& v) override {
-        if (!machineWritable) return false;
-        machine[n] = v;
-        return true;
-    }
-};
+using torv::testing::MemorySettings;
 
 }  // namespace
 

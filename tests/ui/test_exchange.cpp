@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
-#include "administration/VerbalListFixture.h"
+#include "support/Worlds.h"
 #include "administration/VersionCatalog.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CProgressBar.h"

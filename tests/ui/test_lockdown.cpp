@@ -18,6 +18,7 @@
 
 #include "administration/ui/WorkstationLockdown.h"
 #include "platform/SettingsNames.h"
+#include "support/MemorySettings.h"
 #include "support/XvfbServer.h"
 #include "app/ui/TorvApplication.h"
 
@@ -25,18 +26,7 @@ struct _XDisplay;
 
 namespace {
 
-class MemorySettings : public torv::Settings {
-public:
-    std::map<std::string, int> ints;
-    int readInt(const std::string& n, int d) override { return ints.count(n) ? ints[n] : d; }
-    bool writeInt(const std::string& n, int v) override {
-        ints[n] = v;
-        return true;
-    }
-    bool hasMachineValue(const std::string&) override { return false; }
-    std::string readMachine(const std::string&, const std::string& d) override { return d; }
-    bool writeMachine(const std::string&, const std::string&) override { return false; }
-};
+using torv::testing::MemorySettings;
 
 // Another program on the same display, with a connection of its own.
 class OtherClient {

@@ -137,6 +137,10 @@ private slots:
             "Continue TORV");
         row(Command::PhysicianReport, "physician", "&Physician Report...", "Ctrl+S",
             "Summary of effort and memory results of a single test", "Physician Report");
+        row(Command::PerQuestionReport, "per-question", "Per-&Question Report...", "Ctrl+Q",
+            "Create a per-question report for the current patient", "Per-Question Report");
+        row(Command::ComparativeReport, "comparative", "Com&parative Report...", "Ctrl+P",
+            "Create a comparative report for the current patient", "Comparative Report");
         row(Command::QwlScores, "qwl", "&QWL Scores...", "",
             "Enter scores that this patient received on the QWL for comparative purposes", "QWL Scores");
         row(Command::ImportBackup, "import", "Import from &Backup...", "", "Import data from a backup file",
@@ -181,11 +185,13 @@ private slots:
         QStringList tools;
         for (QAction* a : frame_->toolBar()->actions())
             tools << (a->isSeparator() ? QString("-") : a->toolTip());
-        QCOMPARE(tools.mid(0, 7), (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV",
-                                               "-", "Physician Report"}));
-        QCOMPARE(tools.last(), QStringLiteral("Chart Builder"));
+        QCOMPARE(tools, (QStringList{"New Patient", "Modify Patient", "-", "Begin TORV", "Continue TORV", "-",
+                                     "Physician Report", "Per-Question Report", "Comparative Report",
+                                     "Chart Builder"}));
         QVERIFY(!frame_->action(Command::BuildChart)->icon().isNull());
         QVERIFY(!frame_->action(Command::PhysicianReport)->icon().isNull());
+        QVERIFY(!frame_->action(Command::PerQuestionReport)->icon().isNull());
+        QVERIFY(!frame_->action(Command::ComparativeReport)->icon().isNull());
         QStringList testing;
         for (QAction* a : frame_->menuBar()->actions().at(2)->menu()->actions())
             testing << (a->isSeparator() ? QString("-") : a->text());
@@ -194,7 +200,8 @@ private slots:
         QStringList reporting;
         for (QAction* a : frame_->menuBar()->actions().at(3)->menu()->actions())
             reporting << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(reporting, (QStringList{"&Physician Report...", "Build &Chart...", "-", "&Export All Data..."}));
+        QCOMPARE(reporting, (QStringList{"&Physician Report...", "Per-&Question Report...", "Com&parative Report...",
+                                         "Build &Chart...", "-", "&Export All Data..."}));
         QVERIFY(!frame_->action(Command::Begin)->icon().isNull());
         QVERIFY(!frame_->action(Command::Resume)->icon().isNull());
         QCOMPARE(frame_->toolBar()->iconSize(), QSize(18, 18));

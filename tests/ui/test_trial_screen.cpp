@@ -131,7 +131,7 @@ private slots:
             leftShift(screen, true);
             for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Tab}) pressKey(screen, key);
             QCOMPARE(responses[1], 2);
-            QVERIFY(sound.cues.size() == 1);
+            QVERIFY(sound.played.size() == 1);
             leftShift(screen);
             QCOMPARE(responses[1], 0);
             QVERIFY(waitForTrial(model, 2));
@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(driver.messages[0].text, QStringLiteral("Incorrect Password. Please try again."));
         QVERIFY(driver.unexpected.empty());
         QCOMPARE(responses, (std::vector<unsigned char>{0, 0, 1, 2}));
-        QCOMPARE(sound.cues, (std::vector<SoundCue>{SoundCue::Right, SoundCue::Right, SoundCue::Wrong}));
+        QCOMPARE(sound.played,
+                 (std::vector<SoundCue>{SoundCue::Right, SoundCue::Right, SoundCue::Wrong}));
     }
 
     void theLastAnswerClosesTheScreenAfterItsFeedback() {

@@ -1,6 +1,6 @@
-// print physician and print chart: the physician report or a chart of one
-// test, drawn exactly as the program draws them, to PDF, images or a JSON
-// dump of the drawing calls.
+// print physician, comparative, per-question and chart: one report or a chart
+// of one test, drawn exactly as the program draws them, to PDF, images or a
+// JSON dump of the drawing calls.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,7 +31,10 @@
 #include "printing/ui/QtCanvas.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
+#include "reports/ComparativeReport.h"
+#include "reports/PerQuestionReport.h"
 #include "reports/PhysicianReport.h"
+#include "reports/ReportDialogModels.h"
 
 namespace torv::admin {
 
@@ -45,10 +48,14 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     }
 }
 
+enum class Kind { Physician, Comparative, PerQuestion };
+
 struct Options {
+    Kind kind = Kind::Physician;
     std::string testId;
     std::string pa = "8";
     std::string fr = "10";
+    std::string groups = "all";
     std::vector<std::string> pdf, png, dump;
     int dpiX = 150, dpiY = 150;
     int offsetX = 0, offsetY = 0;
@@ -73,8 +80,10 @@ bool parsePair(const std::string& text, int& a, int& b, bool single) {
 
 int usageFault(const std::string& what) {
     std::fprintf(stderr,
-                 "torv-admin print: %s\nUsage: torv-admin print physician --test TESTID [--pa N] [--fr N] "
-                 "(--pdf FILE | --png FILE | --dump-primitives FILE)... [--dpi X[,Y]] [--offset X,Y]\n",
+                 "torv-admin print: %s\nUsage: torv-admin print physician --test TESTID [--pa N] [--fr N] OUTPUT...\n"
+                 "       torv-admin print comparative --test TESTID [--groups all|none|standard|I,J,...] OUTPUT...\n"
+                 "       torv-admin print per-question --test TESTID OUTPUT...\n"
+                 "OUTPUT: --pdf FILE | --png FILE | --dump-primitives FILE; also [--dpi X[,Y]] [--offset X,Y]\n",
                  what.c_str());
     return kExitTrouble;
 }
@@ -84,6 +93,66 @@ int refuse(const std::string& text1252) {
     return kExitRefused;
 }
 
+
+// "report.png" for a single page, "report-2.png" for page 2 of several.
+std::string pageFile(const std::string& file, int page, int pages) {
+    if (pages <= 1) return file;
+    const std::size_t slash = file.find_last_of('/');
+    std::size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) dot = file.size();
+    return file.substr(0, dot) + "-" + std::to_string(page) + file.substr(dot);
+}
+
+// Every page of the job in every output asked for.
+int writeOutputs(PrintJob& job, const Options& o) {
+    for (const std::string& file : o.pdf)
+        if (!torv::ui::writeJobPdf(job, QString::fromLocal8Bit(file.c_str()))) return refuse("cannot write " + file);
+    const PrintInfo info = torv::ui::letterPrintInfo(o.dpiX, o.dpiY, o.offsetX, o.offsetY);
+    PrintInfo range = info;
+    job.OnPreparePrinting(range, nullptr);
+    for (const std::string& file : o.png)
+        for (int page = range.minPage; page <= range.maxPage; ++page) {
+            const std::string name = pageFile(file, page, range.maxPage - range.minPage + 1);
+            if (!torv::ui::renderJobImage(job, info, nullptr, page).save(QString::fromLocal8Bit(name.c_str()), "PNG"))
+                return refuse("cannot write " + name);
+        }
+    for (const std::string& file : o.dump) {
+        const std::string json = torv::ui::recordJob(job, info);
+        std::vector<unsigned char> bytes(json.begin(), json.end());
+        if (!writeFileAtomic(file, bytes)) return refuse("cannot write " + file);
+    }
+    return kExitOk;
+}
+
+// The --groups choice applied to the report selection of `set`; a refusal's
+// exit status, or nothing when it was applied.
+std::optional<int> chooseGroups(GroupSet* set, const std::string& groups, const std::string& folder, Ui& ui) {
+    const int count = set ? set->GroupCount() : 0;
+    if (groups == "all") return std::nullopt;  // the selection as loaded: every group
+    if (groups == "none") {
+        for (int i = 0; i < count; ++i) set->SetSelected(i, false);
+        return std::nullopt;
+    }
+    if (groups == "standard") {
+        if (set && !set->LoadStandardSet(folder, set->StandardSetName(SelectionMode::Report), ui)) return kExitRefused;
+        return std::nullopt;
+    }
+    std::vector<int> chosen;
+    std::size_t from = 0;
+    while (from <= groups.size()) {
+        const std::size_t comma = std::min(groups.find(',', from), groups.size());
+        const auto index = parseInteger(std::string_view(groups).substr(from, comma - from));
+        if (!index) return usageFault("--groups takes all, none, standard or group indices I,J,...");
+        if (*index < 0 || *index >= count)
+            return refuse("group " + std::to_string(*index) + " is not in the test's group file (" +
+                          std::to_string(count) + " groups).");
+        chosen.push_back(static_cast<int>(*index));
+        from = comma + 1;
+    }
+    for (int i = 0; i < count; ++i) set->SetSelected(i, false);
+    for (int i : chosen) set->SetSelected(i, true);
+    return std::nullopt;
+}
 
 // The tool's ports, Qt offscreen, the document and the test a print command
 // asked for.
@@ -157,15 +226,19 @@ int printChart(const Arguments& args);
 
 int printReport(const Arguments& args) {
     if (!args.empty() && args[0] == "chart") return printChart(args);
-    if (args.empty() || args[0] != "physician") return usageFault("the reports are \"physician\" and \"chart\"");
     Options o;
+    if (!args.empty() && args[0] == "physician") o.kind = Kind::Physician;
+    else if (!args.empty() && args[0] == "comparative") o.kind = Kind::Comparative;
+    else if (!args.empty() && args[0] == "per-question") o.kind = Kind::PerQuestion;
+    else return usageFault("the reports are \"physician\", \"comparative\", \"per-question\" and \"chart\"");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) return usageFault("\"" + a + "\" needs a value");
         const std::string& v = args[++i];
         if (a == "--test") o.testId = v;
-        else if (a == "--pa") o.pa = v;
-        else if (a == "--fr") o.fr = v;
+        else if (a == "--pa" && o.kind == Kind::Physician) o.pa = v;
+        else if (a == "--fr" && o.kind == Kind::Physician) o.fr = v;
+        else if (a == "--groups" && o.kind == Kind::Comparative) o.groups = v;
         else if (a == "--pdf") o.pdf.push_back(v);
         else if (a == "--png") o.png.push_back(v);
         else if (a == "--dump-primitives") o.dump.push_back(v);
@@ -195,6 +268,29 @@ int printReport(const Arguments& args) {
     const int index = session.index;
     const TestRecord test = session.test;
     const SectionContext context{document.env(), &catalog};
+    const HeaderTexts header = headerTexts(*patient, test, catalog, locale);
+
+    if (o.kind == Kind::Comparative) {
+        GroupSet* set = groupSets.GroupSetForVersion(test.versionId);
+        if (set) set->SetMode(SelectionMode::Report);
+        if (const auto refused = chooseGroups(set, o.groups, session.folder, session.console)) return *refused;
+        const ComparativeInput input =
+            comparativeInput(header, scores(test, context), IsVisual(test, catalog), patient->qwlScores,
+                             patient->HasQwlScores(), EffortAnswer(test, context), set);
+        ComparativePrintJob job([&] { return std::optional<ComparativeInput>(input); });
+        return writeOutputs(job, o);
+    }
+    if (o.kind == Kind::PerQuestion) {
+        const int computer = WasComputerAdministered(test, context);
+        if (computer == 0) return refuse(perQuestionNotice(0));
+        if (computer < 0) report("torv-admin print: " + perQuestionNotice(computer));
+        PerQuestionInput input;
+        input.header = header;
+        input.data = readPerQuestionData(test, context);
+        PerQuestionPrintJob job([&] { return std::optional<PerQuestionInput>(input); });
+        return writeOutputs(job, o);
+    }
+
     const ScoreSlots testScores = scores(test, context);
     const GroupSet* set = groupSets.GroupSetForVersion(test.versionId);
     const PhysicianEnabling enabling = physicianEnabling(test.valid, testScores, set);
@@ -209,22 +305,10 @@ int printReport(const Arguments& args) {
         model.cPA = *pa;
         model.cFR = *fr;
     }
-    const PhysicianPage page = physicianPage(headerTexts(*patient, test, catalog, locale), testScores, set,
-                                             ItemCount(test, catalog), model.cPA, model.cFR);
+    const PhysicianPage page =
+        physicianPage(header, testScores, set, ItemCount(test, catalog), model.cPA, model.cFR);
     PhysicianPrintJob job([&] { return std::optional<PhysicianPage>(page); });
-
-    for (const std::string& file : o.pdf)
-        if (!torv::ui::writeJobPdf(job, QString::fromLocal8Bit(file.c_str()))) return refuse("cannot write " + file);
-    const PrintInfo info = torv::ui::letterPrintInfo(o.dpiX, o.dpiY, o.offsetX, o.offsetY);
-    for (const std::string& file : o.png)
-        if (!torv::ui::renderJobImage(job, info).save(QString::fromLocal8Bit(file.c_str()), "PNG"))
-            return refuse("cannot write " + file);
-    for (const std::string& file : o.dump) {
-        const std::string json = torv::ui::recordJob(job, info);
-        std::vector<unsigned char> bytes(json.begin(), json.end());
-        if (!writeFileAtomic(file, bytes)) return refuse("cannot write " + file);
-    }
-    return kExitOk;
+    return writeOutputs(job, o);
 }
 
 namespace {

@@ -17,7 +17,9 @@
 #include "platform/ui/QtText.h"
 #include "printing/ui/ReportPrinting.h"
 #include "records/REDURAri.h"
+#include "reports/ui/PerQuestionReportDialog.h"
 #include "reports/ui/PhysicianReportDialog.h"
+#include "reports/ui/ReportBuilderDialog.h"
 
 namespace torv::ui {
 
@@ -41,6 +43,11 @@ QLabel* valueField(const char* id, QWidget* parent) {
 CLUMOView::CLUMOView(REDURAri& document, Locale& locale, ReportContext reports, QWidget* parent)
     : QWidget(parent), document_(document), locale_(locale), reports_(std::move(reports)) {
     physicianJob_ = std::make_unique<PhysicianPrintJob>([this] { return physicianPageNow(); });
+    perQuestionModel_ =
+        std::make_unique<PerQuestionReportModel>(SectionContext{document_.env(), reports_.catalog});
+    perQuestionJob_ = std::make_unique<PerQuestionPrintJob>([this] { return perQuestionInputNow(); });
+    if (reports_.groupSets) reportBuilder_ = std::make_unique<ReportBuilderModel>(*reports_.groupSets);
+    comparativeJob_ = std::make_unique<ComparativePrintJob>([this] { return comparativeInputNow(); });
     chartModel_ = std::make_unique<ChartBuilderModel>(
         [this](std::int32_t version) {
             return reports_.groupSets ? reports_.groupSets->GroupSetForVersion(version) : nullptr;
@@ -232,6 +239,75 @@ void CLUMOView::physicianReport() {
             if (reports_.post && back) reports_.post(back->ReopenCommand());
         });
     }
+}
+
+std::int32_t CLUMOView::treeTestId() {
+    if (!tree_ || !tree_->currentItem()) return -1;
+    QTreeWidgetItem* item = tree_->currentItem();
+    while (item->parent()) item = item->parent();
+    return item->data(0, Qt::UserRole).toInt();
+}
+
+void CLUMOView::startActiveJob(bool preview) {
+    if (!reports_.printer || !activeJob_) return;
+    QPrinter& printer = reports_.printer();
+    if (!preview) {
+        printWithDialog(*activeJob_, returnTo_, printer, window());
+        return;
+    }
+    BuilderDialog* back = returnTo_;
+    previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
+        if (reports_.post && back) reports_.post(back->ReopenCommand());
+    });
+}
+
+std::optional<PerQuestionInput> CLUMOView::perQuestionInputNow() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.catalog) return std::nullopt;
+    const TestRecord* test = patient->GetTest(perQuestionModel_->testIndex());
+    if (!test) return std::nullopt;
+    const SectionContext context{document_.env(), reports_.catalog};
+    PerQuestionInput input;
+    input.header = headerTexts(*patient, *test, *reports_.catalog, locale_);
+    input.data = readPerQuestionData(*test, context);
+    return input;
+}
+
+std::optional<ComparativeInput> CLUMOView::comparativeInputNow() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.catalog || !reportBuilder_) return std::nullopt;
+    const TestRecord* test = patient->GetTest(reportBuilder_->testIndex());
+    if (!test) return std::nullopt;
+    const SectionContext context{document_.env(), reports_.catalog};
+    return comparativeInput(headerTexts(*patient, *test, *reports_.catalog, locale_), scores(*test, context),
+                            IsVisual(*test, *reports_.catalog), patient->qwlScores, patient->HasQwlScores(),
+                            EffortAnswer(*test, context), reports_.groupSets->GroupSetForVersion(test->versionId));
+}
+
+void CLUMOView::perQuestionReport() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.ui || !reports_.catalog) return;
+    activeJob_ = perQuestionJob_.get();
+    returnTo_ = perQuestionModel_.get();
+    perQuestionModel_->open(*patient, treeTestId(), locale_);
+    PerQuestionReportDialog dialog(*perQuestionModel_, window());
+    dialog.exec();
+    selectTestItem(perQuestionModel_->testIndex());
+    if (dialog.outcome() == PerQuestionReportDialog::Outcome::Closed) return;
+    startActiveJob(dialog.outcome() == PerQuestionReportDialog::Outcome::Preview);
+}
+
+void CLUMOView::comparativeReport() {
+    PatientRecord* patient = document_.GetCurrentPatient();
+    if (!patient || !reports_.ui || !reports_.catalog || !reportBuilder_) return;
+    activeJob_ = comparativeJob_.get();
+    returnTo_ = reportBuilder_.get();
+    reportBuilder_->open(*patient, treeTestId(), locale_);
+    ReportBuilderDialog dialog(*reportBuilder_, *reports_.ui, document_.env().dataFolder, window());
+    dialog.exec();
+    selectTestItem(reportBuilder_->testIndex());
+    if (dialog.outcome() == ReportBuilderDialog::Outcome::Closed) return;
+    startActiveJob(dialog.outcome() == ReportBuilderDialog::Outcome::Preview);
 }
 
 void CLUMOView::buildChart() {

@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "platform/Command.h"
+#include "reports/ComparativeReport.h"
+#include "reports/PerQuestionReport.h"
 #include "groups/ChartBuilderModel.h"
 #include "reports/PhysicianReport.h"
+#include "reports/ReportDialogModels.h"
 
 class QFrame;
 class QPrinter;
@@ -51,6 +54,18 @@ public:
     // The page of the dialog's test, or nothing without a patient or test.
     std::optional<PhysicianPage> physicianPageNow();
 
+    // "Per-Question Report..." and "Comparative Report...": the dialog on the
+    // test selected in the tree, then printing or the preview.
+    void perQuestionReport();
+    void comparativeReport();
+    PerQuestionReportModel& perQuestionModel() { return *perQuestionModel_; }
+    // Null without group sets.
+    ReportBuilderModel* reportBuilder() { return reportBuilder_.get(); }
+    PrintJob& perQuestionJob() { return *perQuestionJob_; }
+    PrintJob& comparativeJob() { return *comparativeJob_; }
+    // The inputs of the dialogs' tests, or nothing without a patient or test.
+    std::optional<PerQuestionInput> perQuestionInputNow();
+    std::optional<ComparativeInput> comparativeInputNow();
     // "Build Chart...": the chart builder on the test selected in the tree,
     // then printing or the preview as it was closed.
     void buildChart();
@@ -73,6 +88,9 @@ private:
     void layoutTree();
     QWidget* treeArea() const;
     int treeTestIndex();
+    std::int32_t treeTestId();
+    // Prints or previews the active job after its dialog closed with `preview` or print.
+    void startActiveJob(bool preview);
     void selectTestItem(int index);
 
     REDURAri& document_;
@@ -90,6 +108,10 @@ private:
     ReportContext reports_;
     PhysicianReportModel physicianModel_;
     std::unique_ptr<PhysicianPrintJob> physicianJob_;
+    std::unique_ptr<PerQuestionReportModel> perQuestionModel_;
+    std::unique_ptr<PerQuestionPrintJob> perQuestionJob_;
+    std::unique_ptr<ReportBuilderModel> reportBuilder_;
+    std::unique_ptr<ComparativePrintJob> comparativeJob_;
     std::unique_ptr<ChartBuilderModel> chartModel_;
     std::unique_ptr<ChartPrintJob> chartJob_;
     // The job the next print or preview uses, and the dialog a closed preview returns to.

@@ -109,14 +109,15 @@ QImage letterImage(const PrintInfo& info) {
 
 }  // namespace
 
-QImage renderJobImage(PrintJob& job, const PrintInfo& base, BuilderDialog* dialog) {
+QImage renderJobImage(PrintJob& job, const PrintInfo& base, BuilderDialog* dialog, int page) {
     PrintInfo info = base;
     job.OnPreparePrinting(info, dialog);
     QImage image = letterImage(info);
     QPainter painter(&image);
     painter.translate(info.device.offsetX, info.device.offsetY);
     QtCanvas canvas(painter, info.device.dpiX, info.device.dpiY);
-    runPrintJob(job, canvas, info, info.minPage, info.minPage, {});
+    const int drawn = page > 0 ? page : info.minPage;
+    runPrintJob(job, canvas, info, drawn, drawn, {});
     painter.end();
     return image;
 }

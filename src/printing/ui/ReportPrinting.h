@@ -31,8 +31,8 @@ bool printJobTo(PrintJob& job, QPagedPaintDevice& device, BuilderDialog* dialog 
 PrintInfo letterPrintInfo(int dpiX, int dpiY, int offsetX = 0, int offsetY = 0);
 // A Letter PDF at 1200 dpi without margins, titled with the job's document name.
 bool writeJobPdf(PrintJob& job, const QString& path, BuilderDialog* dialog = nullptr);
-// The job's first page on white Letter paper, the drawing moved in by the offsets.
-QImage renderJobImage(PrintJob& job, const PrintInfo& info, BuilderDialog* dialog = nullptr);
+// One page of the job (0: its first) on white Letter paper, the drawing moved in by the offsets.
+QImage renderJobImage(PrintJob& job, const PrintInfo& info, BuilderDialog* dialog = nullptr, int page = 0);
 // Every page recorded with the fonts measured by Qt on an image of the
 // resolution (widths scaled by dpiX/dpiY, since the em heights are vertical), as JSON.
 std::string recordJob(PrintJob& job, const PrintInfo& info, BuilderDialog* dialog = nullptr);

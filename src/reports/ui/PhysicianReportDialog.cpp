@@ -14,7 +14,8 @@
 
 namespace torv::ui {
 
-PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model, const std::vector<std::string>& labels,
+PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model,
+                                             const std::vector<std::string>& labels,
                                              Enabling enabling, Ui& ui, QWidget* parent)
     : QDialog(parent), model_(model), enabling_(std::move(enabling)), ui_(ui) {
     setObjectName(QStringLiteral("PhysicianReportDialog"));
@@ -28,7 +29,8 @@ PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model, const 
     testRow->addWidget(tests_, 1);
 
     auto* cutoffs = new QGroupBox(QStringLiteral("Memory Cutoff Scores"), this);
-    auto* explain = new QLabel(QStringLiteral("Impaired memory is indicated by a score less than or equal to:"), cutoffs);
+    auto* explain = new QLabel(
+        QStringLiteral("Impaired memory is indicated by a score less than or equal to:"), cutoffs);
     explain->setWordWrap(true);
     auto edit = [&](const char* id, int value) {
         auto* e = new QLineEdit(QString::number(value), cutoffs);
@@ -73,7 +75,8 @@ PhysicianReportDialog::PhysicianReportDialog(PhysicianReportModel& model, const 
     makeFixedDialog(this);
 
     const int count = static_cast<int>(labels.size());
-    tests_->setCurrentIndex(model.testIndex >= 0 && model.testIndex < count ? model.testIndex : (count ? 0 : -1));
+    tests_->setCurrentIndex(model.testIndex >= 0 && model.testIndex < count ? model.testIndex
+                                                                            : (count ? 0 : -1));
     connect(tests_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -88,8 +91,10 @@ void PhysicianReportDialog::refresh() {
 }
 
 void PhysicianReportDialog::finish(Outcome outcome) {
-    if (outcome != Outcome::Closed && !(outcome == Outcome::Print ? print_ : preview_)->isEnabled()) return;
-    const auto refused = model_.accept(toWin1252(pa_->text()), toWin1252(fr_->text()), pa_->isEnabled(), ui_);
+    if (outcome != Outcome::Closed && !(outcome == Outcome::Print ? print_ : preview_)->isEnabled())
+        return;
+    const auto refused =
+        model_.accept(toWin1252(pa_->text()), toWin1252(fr_->text()), pa_->isEnabled(), ui_);
     if (refused != PhysicianReportModel::Field::None) {
         QLineEdit* field = refused == PhysicianReportModel::Field::PA ? pa_ : fr_;
         field->setFocus();
@@ -98,7 +103,8 @@ void PhysicianReportDialog::finish(Outcome outcome) {
     }
     model_.testIndex = tests_->currentIndex();
     outcome_ = outcome;
-    done(outcome == Outcome::Closed ? QDialog::Accepted : QDialog::Accepted + static_cast<int>(outcome));
+    done(outcome == Outcome::Closed ? QDialog::Accepted
+                                    : QDialog::Accepted + static_cast<int>(outcome));
 }
 
 void PhysicianReportDialog::reject() {
