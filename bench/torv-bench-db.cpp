@@ -358,6 +358,10 @@ int main(int argc, char** argv) {
         std::printf("reload_growth_ratio: %.2f\n", b.reload * scale / a.reload);
         std::printf("first_load_growth_ratio: %.2f\n", b.firstLoad * scale / a.firstLoad);
         std::printf("admin_list_growth_ratio: %.2f\n", b.adminList * scale / a.adminList);
+        // The same for the baselines: a read of files that stay in the CPU's
+        // caches at 10,000 patients is not linear either.
+        std::printf("plain_patient_read_growth_ratio: %.2f\n", b.pat.best() * scale / a.pat.best());
+        std::printf("plain_tests_read_growth_ratio: %.2f\n", b.tst.best() * scale / a.tst.best());
     }
     return 0;
 }

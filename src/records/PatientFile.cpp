@@ -9,7 +9,9 @@ namespace torv {
 void PatientFile::decode(const unsigned char* bytes, std::int64_t n, std::int64_t firstIndex, Decoded& out) {
     for (std::int64_t i = 0; i < n; ++i) {
         bool damaged = false;
-        out.records.push_back(PatientRecord::decode(bytes + i * kRecordSize, &damaged));
+        PatientRecord& record = out.records.emplace_back();
+        PatientRecord::decodeInto(bytes + i * kRecordSize, record, &damaged);
+        record.cache = out.cache;
         if (damaged) {
             if (out.firstDamaged < 0) out.firstDamaged = firstIndex + i;
             ++out.damagedCount;

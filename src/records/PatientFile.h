@@ -38,6 +38,8 @@ struct PatientFile {
         std::vector<PatientRecord> records;
         long long firstDamaged = -1;  // index in the file
         long long damagedCount = 0;
+        // Set on every decoded record: the document's shared test cache.
+        TestCache* cache = nullptr;
     };
     // Appends the `n` records at `bytes`, record `firstIndex` of the file first.
     static void decode(const unsigned char* bytes, std::int64_t n, std::int64_t firstIndex, Decoded& out);

@@ -1,6 +1,7 @@
 #include "records/PatientRecord.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/DataFiles.h"
 #include "platform/Ports.h"
@@ -123,10 +124,27 @@ void PatientRecord::encode(unsigned char* out) const {
     putI32(out + 363, deleted);
 }
 
+namespace {
+
+// A NUL-ended text field of kTextFieldSize bytes, as readTextField reads it.
+inline void assignTextField(std::string& out, const unsigned char* field) {
+    const void* nul = std::memchr(field, 0, kTextFieldSize);
+    const std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - field) : kTextFieldSize;
+    out.assign(reinterpret_cast<const char*>(field), length);
+}
+
+}  // namespace
+
 PatientRecord PatientRecord::decode(const unsigned char* in, bool* damaged) {
     PatientRecord r;
-    r.lastName = readTextField(in);
-    r.firstName = readTextField(in + 100);
+    decodeInto(in, r, damaged);
+    return r;
+}
+
+void PatientRecord::decodeInto(const unsigned char* in, PatientRecord& r, bool* damaged) {
+    assignTextField(r.lastName, in);
+    assignTextField(r.firstName, in + 100);
     r.gender = fromByte(in[200]);
     const int month = fromByte(in[201]);
     const int day = fromByte(in[202]);
@@ -149,8 +167,9 @@ PatientRecord PatientRecord::decode(const unsigned char* in, bool* damaged) {
     r.qwlType = fromByte(in[260]);
     r.diagnosisCategory = fromByte(in[261]);
     r.diagnosisSubcategory = fromByte(in[262]);
-    r.specifyText = readTextField(in + 263);
+    assignTextField(r.specifyText, in + 263);
     r.deleted = getI32(in + 363);
+    r.tests.clear();
     if (damaged) {
         const int type = qwlTypeIndex(r.qwlType);
         bad = bad || r.gender < 0 || r.gender >= kGenderCount || r.education < 0 ||
@@ -160,7 +179,6 @@ PatientRecord PatientRecord::decode(const unsigned char* in, bool* damaged) {
               (r.deleted != 0 && r.deleted != 1);
         *damaged = bad;
     }
-    return r;
 }
 
 }  // namespace torv

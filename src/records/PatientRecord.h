@@ -68,6 +68,9 @@ struct PatientRecord {
     // Decodes a stored record. Codes outside their tables are kept as read
     // (their texts are then empty); `damaged` is set for non-finite dates.
     static PatientRecord decode(const unsigned char* in, bool* damaged = nullptr);
+    // The same into `r` in place (its strings keep their storage), so a list
+    // decodes straight into its own elements without a copy per record.
+    static void decodeInto(const unsigned char* in, PatientRecord& r, bool* damaged = nullptr);
 };
 
 // "%#d": the day without a leading zero, month name and year ("Aug 8, 1954").

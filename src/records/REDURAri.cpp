@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/LockedFile.h"
@@ -26,6 +28,9 @@ constexpr std::int64_t kChangesAt = PatientFile::kChangesOffset;
 // change, and a buffer the size of the file costs more in fresh pages than
 // the few extra reads do.
 constexpr std::int64_t kBlockRecords = 256;
+// A list decodes on one more thread per this many records, up to kMaxParts in all.
+constexpr std::int64_t kParallelRecords = 4096;
+constexpr std::int64_t kMaxParts = 4;
 
 std::unique_ptr<unsigned char[]> blockBuffer(std::int64_t records) {
     return std::unique_ptr<unsigned char[]>(
@@ -170,18 +175,65 @@ bool REDURAri::readList(LockedFile& file, std::int32_t count) {
         loaded.records = std::move(preload.records);
         loaded.firstDamaged = preload.firstDamaged;
         loaded.damagedCount = preload.damagedCount;
-        records = 0;  // nothing left to decode
+        for (PatientRecord& p : loaded.records) p.cache = cache_.get();
+    } else {
+        loaded.records.resize(static_cast<std::size_t>(records));
+        PatientRecord* list = loaded.records.data();
+        struct Damage {
+            long long first = -1, count = 0;
+        };
+        // Records first .. upto decoded in place, read through a buffer of their own.
+        auto decodeRange = [&file, list, cache = cache_.get()](std::int64_t first, std::int64_t upto, Damage& damage) {
+            const auto buffer = blockBuffer(upto - first);
+            for (std::int64_t at = first; at < upto; at += kBlockRecords) {
+                const std::int64_t n = std::min(kBlockRecords, upto - at);
+                const auto bytes = static_cast<std::size_t>(n * kRecordSize);
+                if (file.readUpTo(PatientFile::recordOffset(at), buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
+                    return false;
+                for (std::int64_t i = 0; i < n; ++i) {
+                    bool damaged = false;
+                    PatientRecord& record = list[at + i];
+                    PatientRecord::decodeInto(buffer.get() + i * kRecordSize, record, &damaged);
+                    record.cache = cache;
+                    if (damaged) {
+                        if (damage.first < 0) damage.first = at + i;
+                        ++damage.count;
+                    }
+                }
+            }
+            return true;
+        };
+        // Decoding costs several times the read: a large list is decoded in
+        // parts at once, all but the first on threads (reads at offsets share
+        // the file), up to kMaxParts and one part per kParallelRecords records.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const auto parts = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(records / kParallelRecords, 1, std::min<std::int64_t>(kMaxParts, cores)));
+        std::vector<std::int64_t> bounds(parts + 1);
+        for (std::size_t k = 0; k <= parts; ++k) bounds[k] = records * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(parts);
+        std::vector<Damage> damage(parts);
+        std::unique_ptr<bool[]> read(new bool[parts]);
+        std::vector<std::thread> helpers;
+        std::size_t own = parts;  // parts from this one on are decoded here
+        for (std::size_t k = 1; k < parts; ++k) {
+            read[k] = false;
+            try {
+                helpers.emplace_back([&, k] { read[k] = decodeRange(bounds[k], bounds[k + 1], damage[k]); });
+            } catch (const std::system_error&) {
+                own = k;  // no more threads to be had: the rest on this one
+                break;
+            }
+        }
+        bool allRead = decodeRange(bounds[0], bounds[1], damage[0]);
+        for (std::size_t k = own; k < parts; ++k) allRead = decodeRange(bounds[k], bounds[k + 1], damage[k]) && allRead;
+        for (std::thread& helper : helpers) helper.join();
+        for (std::size_t k = 1; k < own; ++k) allRead = allRead && read[k];
+        if (!allRead) return false;
+        for (const Damage& d : damage) {
+            if (loaded.firstDamaged < 0) loaded.firstDamaged = d.first;
+            loaded.damagedCount += d.count;
+        }
     }
-    const auto buffer = blockBuffer(records);
-    loaded.records.reserve(static_cast<std::size_t>(records));
-    for (std::int64_t first = 0; first < records; first += kBlockRecords) {
-        const std::int64_t n = std::min(kBlockRecords, records - first);
-        const auto bytes = static_cast<std::size_t>(n * kRecordSize);
-        if (file.readUpTo(PatientFile::recordOffset(first), buffer.get(), bytes) != static_cast<std::int64_t>(bytes))
-            return false;
-        PatientFile::decode(buffer.get(), n, first, loaded);
-    }
-    for (PatientRecord& p : loaded.records) p.cache = cache_.get();
     patients_ = std::move(loaded.records);
     ++listLoads_;
     if (loaded.damagedCount)

@@ -53,11 +53,10 @@ void TestCache::clear() {
     stamp_.reset();
     buffer_.clear();
     slots_ = 0;
-    valid_.clear();
-    byPatient_.clear();
-    start_.clear();
-    keys_.clear();
-    minId_ = 0;
+    prev_.clear();
+    last_.clear();
+    countsReady_ = false;
+    sparseIds_.clear();
     maxId_ = -1;
     validCount_ = 0;
     added_.clear();
@@ -105,30 +104,47 @@ bool TestCache::reread(bool unsure) {
     count = std::clamp<std::int64_t>(count, 0, size >= 4 ? (size - 4) / kSize : 0);
 
     buffer_.swap(spareBuffer_);  // spareBuffer_ now holds the previous content
+    countsReady_ = false;
     const std::int64_t oldSlots = slots_;
     slots_ = count;
     added_.clear();
     stamp_ = stamp;
     // Another copy usually added a test or saved one in place: patch the index
     // for the slots that differ instead of regrouping every test.
-    if (!byPatient_.empty() && patch(spareBuffer_, oldSlots)) return true;
+    if (validCount_ > 0 && patch(spareBuffer_, oldSlots)) return true;
     rebuild();
     return true;
 }
 
-bool TestCache::patch(const std::vector<unsigned char>& old, std::int64_t oldSlots) {
-    if (start_.empty() || slots_ < oldSlots) return false;  // sparse ids or a shrunk file
+void TestCache::link(std::uint32_t key, std::uint32_t slot) {
+    std::uint32_t& last = last_[key];
+    if (last == kNone || last < slot) {  // the usual case: a test added at the end
+        prev_[slot] = last;
+        last = slot;
+        return;
+    }
+    std::uint32_t at = last;
+    while (prev_[at] != kNone && prev_[at] > slot) at = prev_[at];
+    prev_[slot] = prev_[at];
+    prev_[at] = slot;
+}
+
+bool TestCache::patch(const Bytes& old, std::int64_t oldSlots) {
+    if (!sparseIds_.empty() || slots_ < oldSlots) return false;  // sparse ids or a shrunk file
     constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
-    constexpr std::size_t kMaxInserts = 4096;
-    std::vector<std::uint64_t> inserts;  // (patientId, slot), both below 2^32
+    prev_.resize(static_cast<std::size_t>(slots_));
+    // A slot that became valid joins its patient's chain at once; any other
+    // change (a test gone or moved to another patient) makes the caller rebuild.
     auto consider = [&](std::int64_t i, bool wasValid) {
         const bool now = valid(buffer_.data(), i);
         const std::int32_t patientId = getI32(buffer_.data() + 4 + i * kSize);
         if (wasValid) return now && patientId == getI32(old.data() + 4 + i * kSize);
-        if (now) {
-            if (patientId < 0 || patientId > maxId_ + 1024 || inserts.size() >= kMaxInserts) return false;
-            inserts.push_back(static_cast<std::uint64_t>(patientId) << 32 | static_cast<std::uint64_t>(i));
-        }
+        if (!now) return true;
+        if (patientId < 0 || patientId > maxId_ + 1024) return false;
+        if (static_cast<std::size_t>(patientId) >= last_.size()) last_.resize(static_cast<std::size_t>(patientId) + 1, kNone);
+        link(static_cast<std::uint32_t>(patientId), static_cast<std::uint32_t>(i));
+        ++validCount_;
+        maxId_ = std::max<std::int64_t>(maxId_, patientId);
         return true;
     };
     // Whole blocks compared first: a handful of slots differ in a large file.
@@ -140,45 +156,11 @@ bool TestCache::patch(const std::vector<unsigned char>& old, std::int64_t oldSlo
             continue;
         for (std::int64_t i = from; i < upto; ++i)
             if (std::memcmp(buffer_.data() + 4 + i * kSize, old.data() + 4 + i * kSize, kSize) != 0 &&
-                !consider(i, valid_[static_cast<std::size_t>(i)]))
+                !consider(i, valid(old.data(), i)))
                 return false;
     }
     for (std::int64_t i = oldSlots; i < slots_; ++i)
         if (!consider(i, false)) return false;
-    valid_.resize(static_cast<std::size_t>(slots_), 0);
-    if (inserts.empty()) return true;
-
-    std::sort(inserts.begin(), inserts.end());
-    const std::int64_t hi = std::max<std::int64_t>(maxId_, static_cast<std::int64_t>(inserts.back() >> 32));
-    // Where each new slot goes: after the patient's earlier slots, so file order holds.
-    std::vector<std::size_t> at(inserts.size());
-    for (std::size_t k = 0; k < inserts.size(); ++k) {
-        const auto id = static_cast<std::size_t>(inserts[k] >> 32);
-        const auto slot = static_cast<std::uint32_t>(inserts[k]);
-        if (static_cast<std::int64_t>(id) > maxId_) {
-            at[k] = byPatient_.size();
-            continue;
-        }
-        const auto first = byPatient_.begin() + start_[id], last = byPatient_.begin() + start_[id + 1];
-        at[k] = static_cast<std::size_t>(std::upper_bound(first, last, slot) - byPatient_.begin());
-    }
-    for (std::size_t k = 0; k < inserts.size(); ++k) valid_[static_cast<std::uint32_t>(inserts[k])] = 1;
-    // Shift the runs between insertion points back, from the end, in place.
-    std::size_t end = byPatient_.size();
-    byPatient_.resize(end + inserts.size());
-    for (std::size_t k = inserts.size(); k-- > 0;) {
-        std::copy_backward(byPatient_.begin() + at[k], byPatient_.begin() + end, byPatient_.begin() + end + k + 1);
-        byPatient_[at[k] + k] = static_cast<std::uint32_t>(inserts[k]);
-        end = at[k];
-    }
-    start_.resize(static_cast<std::size_t>(hi + 2), start_.empty() ? 0 : start_.back());
-    std::size_t k = 0, shift = 0;
-    for (std::int64_t id = 0; id <= hi + 1; ++id) {
-        start_[static_cast<std::size_t>(id)] += static_cast<std::uint32_t>(shift);
-        while (k < inserts.size() && static_cast<std::int64_t>(inserts[k] >> 32) == id) ++k, ++shift;
-    }
-    maxId_ = hi;
-    validCount_ = byPatient_.size();
     return true;
 }
 
@@ -186,105 +168,110 @@ void TestCache::rebuild() {
     const std::int64_t count = slots_;
     constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
     const unsigned char* base = buffer_.data() + 4;
-    // Ids are handed out in sequence: a counting sort over 0 .. limit, else the
-    // sparse way. One pass decides each slot's validity and counts its patient;
-    // the loops work on local pointers, which the stores cannot alias.
-    const std::int64_t limit = 4 * count + 1024;
-    valid_.resize(static_cast<std::size_t>(count));
-    unsigned char* valid = valid_.data();
-    std::fill(counts_.begin(), counts_.end(), 0);
-    std::uint32_t* counts = counts_.data();
-    std::size_t countsSize = counts_.size();
-    bool dense = true;
-    std::int64_t kept = 0, hi = -1;
+    // Ids are handed out in sequence: last_ indexed by id over 0 .. limit, else
+    // the sparse way. One pass in file order links each valid slot behind its
+    // patient's previous one; the loop works on local pointers, which the
+    // stores cannot alias, and does nothing else per slot.
+    const std::uint64_t limit = static_cast<std::uint64_t>(4 * count + 1024);
+    prev_.resize(static_cast<std::size_t>(count));
+    sparseIds_.clear();
+    // Sized for the ids seen last time; grown by doubling while ids appear.
+    last_.assign(std::max<std::size_t>(last_.size(), 1024), kNone);
+    std::uint32_t* prev = prev_.data();
+    std::uint32_t* last = last_.data();
+    std::size_t lastSize = last_.size();
+    std::int64_t kept = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const unsigned char* p = base + i * kSize;
         // Kept whatever its version: a test never leaves its patient's record.
-        const unsigned char v = written(p) ? 1 : 0;
-        valid[i] = v;
-        if (!v) continue;
+        if (!written(p)) continue;
         ++kept;
-        if (!dense) continue;
-        const std::int32_t patientId = getI32(base + i * kSize);
-        if (patientId < 0 || patientId >= limit) {
-            dense = false;
-            continue;
+        // Unsigned: a negative id is out of range as well.
+        const auto patientId = static_cast<std::uint32_t>(getI32(p));
+        if (patientId >= lastSize) {
+            if (patientId >= limit) {
+                groupSparse(count);
+                return;
+            }
+            last_.resize(std::max<std::size_t>(2 * lastSize, static_cast<std::size_t>(patientId) + 1), kNone);
+            last = last_.data();
+            lastSize = last_.size();
         }
-        if (static_cast<std::size_t>(patientId) + 1 >= countsSize) {
-            counts_.resize(std::max<std::size_t>(2 * countsSize, static_cast<std::size_t>(patientId) + 2), 0);
-            counts = counts_.data();
-            countsSize = counts_.size();
-        }
-        ++counts[patientId + 1];
-        hi = std::max<std::int64_t>(hi, patientId);
+        prev[i] = last[patientId];
+        last[patientId] = static_cast<std::uint32_t>(i);
     }
     validCount_ = static_cast<std::size_t>(kept);
-    byPatient_.resize(validCount_);
-    if (kept == 0) {
-        start_.clear();
-        keys_.clear();
-        minId_ = 0;
-        maxId_ = -1;
-        return;
-    }
-    if (!dense) {
-        groupSparse(count);
-        return;
-    }
-    keys_.clear();
-    minId_ = 0;
+    // The highest id with a test, found once here instead of in the loop.
+    std::int64_t hi = static_cast<std::int64_t>(last_.size()) - 1;
+    while (hi >= 0 && last_[static_cast<std::size_t>(hi)] == kNone) --hi;
+    last_.resize(static_cast<std::size_t>(hi + 1));
     maxId_ = hi;
-    start_.assign(counts_.begin(), counts_.begin() + (hi + 2));
-    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    // counts_ becomes the write position of each patient.
-    std::copy(start_.begin(), start_.end() - 1, counts_.begin());
-    std::uint32_t* out = byPatient_.data();
-    for (std::int64_t i = 0; i < count; ++i)
-        if (valid[i]) out[counts[getI32(base + i * kSize)]++] = static_cast<std::uint32_t>(i);
 }
 
-// Negative or widely spread ids: sort (key, slot) pairs, the slot keeping file order.
+// Negative or widely spread ids: sort (id, slot) pairs, the slot keeping file order.
 void TestCache::groupSparse(std::int64_t slots) {
     constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
     const unsigned char* base = buffer_.data() + 4;
-    std::int64_t lo = INT32_MAX, hi = INT32_MIN;
-    for (std::int64_t i = 0; i < slots; ++i) {
-        if (!valid_[static_cast<std::size_t>(i)]) continue;
-        lo = std::min<std::int64_t>(lo, getI32(base + i * kSize));
-        hi = std::max<std::int64_t>(hi, getI32(base + i * kSize));
-    }
     std::vector<std::uint64_t> pairs;
-    pairs.reserve(validCount_);
     for (std::int64_t i = 0; i < slots; ++i)
-        if (valid_[static_cast<std::size_t>(i)])
-            pairs.push_back(static_cast<std::uint64_t>(getI32(base + i * kSize) - lo) << 32 | static_cast<std::uint64_t>(i));
+        if (written(base + i * kSize))
+            pairs.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(getI32(base + i * kSize)) - INT32_MIN)
+                                << 32 |
+                            static_cast<std::uint64_t>(i));
     std::sort(pairs.begin(), pairs.end());
-    keys_.resize(pairs.size());
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        keys_[k] = static_cast<std::uint32_t>(pairs[k] >> 32);
-        byPatient_[k] = static_cast<std::uint32_t>(pairs[k]);
+    last_.clear();
+    for (const std::uint64_t pair : pairs) {
+        const auto id = static_cast<std::int32_t>(static_cast<std::int64_t>(pair >> 32) + INT32_MIN);
+        const auto slot = static_cast<std::uint32_t>(pair);
+        if (sparseIds_.empty() || sparseIds_.back() != id) {
+            sparseIds_.push_back(id);
+            last_.push_back(kNone);
+        }
+        prev_[slot] = last_.back();
+        last_.back() = slot;
     }
-    start_.clear();
-    minId_ = lo;
-    maxId_ = hi;
+    validCount_ = pairs.size();
+    maxId_ = sparseIds_.back();
 }
 
-std::pair<const std::uint32_t*, const std::uint32_t*> TestCache::runOf(std::int32_t patientId) const {
-    if (patientId < minId_ || patientId > maxId_) return {nullptr, nullptr};
-    const auto key = static_cast<std::size_t>(static_cast<std::int64_t>(patientId) - minId_);
-    if (!start_.empty()) return {byPatient_.data() + start_[key], byPatient_.data() + start_[key + 1]};
-    const auto range = std::equal_range(keys_.begin(), keys_.end(), static_cast<std::uint32_t>(key));
-    return {byPatient_.data() + (range.first - keys_.begin()), byPatient_.data() + (range.second - keys_.begin())};
+std::uint32_t TestCache::keyOf(std::int32_t patientId) const {
+    if (sparseIds_.empty())
+        return patientId >= 0 && static_cast<std::size_t>(patientId) < last_.size() ? static_cast<std::uint32_t>(patientId)
+                                                                                   : kNone;
+    const auto at = std::lower_bound(sparseIds_.begin(), sparseIds_.end(), patientId);
+    return at != sparseIds_.end() && *at == patientId ? static_cast<std::uint32_t>(at - sparseIds_.begin()) : kNone;
+}
+
+void TestCache::countAll() const {
+    counts_.assign(last_.size(), 0);
+    if (sparseIds_.empty()) {
+        constexpr auto kSize = static_cast<std::int64_t>(TestRecord::kSize);
+        const unsigned char* base = buffer_.data() + 4;
+        std::uint32_t* counts = counts_.data();
+        const std::size_t size = counts_.size();
+        // Every valid slot of a dense index has its id below last_.size().
+        for (std::int64_t i = 0; i < slots_; ++i) {
+            const unsigned char* p = base + i * kSize;
+            const auto id = static_cast<std::uint32_t>(getI32(p));
+            if (id < size && written(p)) ++counts[id];
+        }
+    } else {
+        for (std::size_t key = 0; key < last_.size(); ++key)
+            for (std::uint32_t s = last_[key]; s != kNone; s = prev_[s]) ++counts_[key];
+    }
+    countsReady_ = true;
 }
 
 std::size_t TestCache::countOf(std::int32_t patientId) const {
-    const auto [first, last] = runOf(patientId);
-    std::size_t n = first ? static_cast<std::size_t>(last - first) : 0;
+    const std::uint32_t key = keyOf(patientId);
+    if (!countsReady_) countAll();
+    std::size_t n = key != kNone ? counts_[key] : 0;
     for (const TestRecord& t : added_) {
         if (t.patientId != patientId) continue;
-        const bool known = first && std::any_of(first, last, [&](std::uint32_t slot) {
-                               return static_cast<std::int32_t>(slot) == t.testId;
-                           });
+        bool known = false;
+        if (key != kNone)
+            for (std::uint32_t s = last_[key]; s != kNone && !known; s = prev_[s])
+                known = static_cast<std::int32_t>(s) == t.testId;
         if (!known) ++n;
     }
     return n;
@@ -292,10 +279,10 @@ std::size_t TestCache::countOf(std::int32_t patientId) const {
 
 std::vector<TestRecord> TestCache::testsOf(std::int32_t patientId) const {
     std::vector<TestRecord> out;
-    const auto [first, last] = runOf(patientId);
-    if (first) {
-        out.reserve(static_cast<std::size_t>(last - first));
-        for (const std::uint32_t* i = first; i != last; ++i) out.push_back(slot(*i));
+    if (const std::uint32_t key = keyOf(patientId); key != kNone) {
+        // The chain runs from the last slot back to the first.
+        for (std::uint32_t s = last_[key]; s != kNone; s = prev_[s]) out.push_back(slot(s));
+        std::reverse(out.begin(), out.end());
     }
     bool sorted = true;
     for (const TestRecord& t : added_) {

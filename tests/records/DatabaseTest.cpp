@@ -357,6 +357,51 @@ TEST(Database, DamageIsReportedOnceAndTheWholeRecordsAreUsed) {
     EXPECT_FALSE(p.lastActivity.valid());
 }
 
+// A large list is decoded in parts at once (three here, on a machine with
+// three cores or more): every record lands in its place and the damage
+// report names the first damaged record of the file.
+TEST(Database, LargeListDecodesInFileOrderWithTheFirstDamageNamed) {
+    PatientBytes odd;
+    odd.gender = 9;
+    const int kPatients = 12500;
+    struct Case {
+        std::vector<int> damaged;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{}, nullptr},
+        {{9000, 12499}, "2 patient record(s) hold damaged values (the first is record 9001)."},
+        {{12000, 4500, 10}, "3 patient record(s) hold damaged values (the first is record 11)."},
+    };
+    for (const Case& c : cases) {
+        std::string records;
+        for (int i = 0; i < kPatients; ++i) {
+            const bool bad = std::find(c.damaged.begin(), c.damaged.end(), i) != c.damaged.end();
+            PatientBytes p = bad ? odd : PatientBytes{};
+            p.id = i;
+            p.last = "Last" + std::to_string(i);
+            records += p.build();
+        }
+        World w;
+        w.dir.write("TORV-pat.dat", patientFile(kPatients, 3, kPatients, records));
+        REDURAri doc(w.env());
+        ASSERT_FALSE(doc.fatal());
+        ASSERT_EQ(doc.patients().size(), static_cast<std::size_t>(kPatients));
+        for (int i = 0; i < kPatients; ++i) {
+            const PatientRecord& p = doc.patients()[static_cast<std::size_t>(i)];
+            ASSERT_EQ(p.patientId, i);
+            ASSERT_EQ(p.lastName, "Last" + std::to_string(i));
+            ASSERT_EQ(p.cache, &doc.testCache());
+        }
+        if (!c.report) {
+            EXPECT_TRUE(w.ui.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(w.ui.messages.size(), 1u);
+        EXPECT_NE(w.ui.messages[0].text.find(c.report), std::string::npos) << w.ui.messages[0].text;
+    }
+}
+
 TEST(Database, DeleteMarksTheRecordAndCountsTheChange) {
     World w;
     w.dir.write("TORV-pat.dat", patientFile(2, 3, 2, patientRecord(0, "Keep") + patientRecord(1, "Gone")));

@@ -413,6 +413,9 @@ TEST(TestCache, ChangedFileGroupsLikeAFreshRead) {
          slots({s0, testRecord(2, 11, 0x85, 1), s2, s3, s4, s5, testRecord(0, 16, 0x81, 1), testRecord(7, 17, 0x81, 1),
                 testRecord(1, 18, 0x81, 1)}, 9)},
         {"the file shrunk", slots({s0, s1, unwritten, s3}, 4)},
+        {"a test appended while a drawn slot stays unwritten", slots({s0, s1, unwritten, s3, s4}, 5)},
+        {"the drawn slot written for a patient with a later test",
+         slots({s0, s1, testRecord(1, 12, 0x81, 1), s3, s4}, 5)},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

@@ -413,6 +413,26 @@ private slots:
         QVERIFY(driver.unexpected.empty());
     }
 
+    // A native child makes the toolbar report itself hidden while ~QWidget
+    // runs, after the frame's own members are gone: the frame must no longer
+    // update its commands from that report.
+    void closingWithANativeChildLeavesTheCommandsAlone() {
+        start();
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_));
+        auto* native = new QWidget(frame_);
+        native->winId();
+        QPointer<QToolBar> bar = frame_->toolBar();
+        QVERIFY(bar && !bar->isHidden());
+        std::vector<bool> reports;
+        QObject::connect(bar.data(), &QToolBar::visibilityChanged, [&](bool visible) { reports.push_back(visible); });
+        frame_ = nullptr;
+        app_.reset();
+        QVERIFY(bar.isNull());
+        // The report came, and the frame stood aside (else it read destroyed members above).
+        QVERIFY(!reports.empty() && !reports.back());
+    }
+
     void toolbarAndStatusBarToggle() {
         start();
         QAction* toolbar = frame_->action(Command::ViewToolbar);

@@ -283,6 +283,9 @@ CMainFrame::~CMainFrame() {
         context_.ui->setRefreshHandler({});
         context_.ui->setProgressHandlers({});
     }
+    // ~QWidget hides the children after this frame's members are gone; the
+    // toolbar's report of that must not reach updateCommands.
+    if (toolBar_) toolBar_->disconnect(this);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
