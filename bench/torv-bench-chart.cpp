@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "groups/ChartPainter.h"
 #include "groups/GroupSet.h"
 #include "platform/Ports.h"
@@ -30,6 +31,8 @@
 #include "printing/ui/QtCanvas.h"
 
 namespace {
+
+using bench::median;
 
 using namespace torv;
 
@@ -226,11 +229,6 @@ private:
     int dpi_;
     std::vector<Op> ops_;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Figures {
     double chart = 0, direct = 0;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/DataFiles.h"
 #include "platform/Ports.h"
 #include "records/PatientRecord.h"
@@ -32,27 +33,15 @@ using namespace torv;
 
 namespace {
 
+using bench::msSince;
+using bench::median;
+using bench::writeAll;
+
 class NowClock : public Clock {
 public:
     double now() override { return 45000.5; }
     double monotonicMs() override { return 0; }
 };
-
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool writeAll(const std::string& path, const std::vector<unsigned char>& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // Opens and reads the whole file: into `buffer` at once when `whole` (the
 // buffer holds the file), else through it over and over.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "administration/VersionCatalog.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
@@ -25,6 +26,10 @@
 using namespace torv;
 
 namespace {
+
+using bench::msSince;
+using bench::median;
+using bench::writeAll;
 
 class NowClock : public Clock {
 public:
@@ -51,22 +56,6 @@ public:
     std::string shortDatePattern() override { return "M/d/yyyy"; }
     std::string shortDateTimePattern() override { return "M/d/yyyy h:mm AP"; }
 };
-
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool writeAll(const std::string& path, const std::vector<unsigned char>& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // The baseline: each file read once front to back into a reused buffer.
 double readAll(const std::vector<std::string>& paths, std::vector<unsigned char>& buffer) {

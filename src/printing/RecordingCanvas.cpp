@@ -126,6 +126,15 @@ std::optional<T> maybe(const T* p) {
     return p ? std::optional<T>(*p) : std::nullopt;
 }
 
+// A shape that may be outlined, filled, or both.
+Primitive shape(Primitive::Kind kind, const Pen* pen, const Brush* brush) {
+    Primitive p;
+    p.kind = kind;
+    p.pen = maybe(pen);
+    p.brush = maybe(brush);
+    return p;
+}
+
 }  // namespace
 
 RecordingCanvas::RecordingCanvas(const DeviceInfo& device, const Rect& drawRect, TextMetrics& metrics)
@@ -168,29 +177,20 @@ void RecordingCanvas::polyline(const std::vector<Point>& points, const Pen& pen)
 }
 
 void RecordingCanvas::rectangle(const Rect& r, const Pen* pen, const Brush* brush) {
-    Primitive p;
-    p.kind = Primitive::Kind::Rect;
+    Primitive p = shape(Primitive::Kind::Rect, pen, brush);
     p.rect = r;
-    p.pen = maybe(pen);
-    p.brush = maybe(brush);
     page().primitives.push_back(std::move(p));
 }
 
 void RecordingCanvas::path(const std::vector<Point>& points, const Brush* brush, const Pen* pen) {
-    Primitive p;
-    p.kind = Primitive::Kind::Path;
+    Primitive p = shape(Primitive::Kind::Path, pen, brush);
     p.points = points;
-    p.pen = maybe(pen);
-    p.brush = maybe(brush);
     page().primitives.push_back(std::move(p));
 }
 
 void RecordingCanvas::ellipse(const Rect& r, const Pen* pen, const Brush* brush) {
-    Primitive p;
-    p.kind = Primitive::Kind::Ellipse;
+    Primitive p = shape(Primitive::Kind::Ellipse, pen, brush);
     p.rect = r;
-    p.pen = maybe(pen);
-    p.brush = maybe(brush);
     page().primitives.push_back(std::move(p));
 }
 

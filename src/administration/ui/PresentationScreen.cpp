@@ -1,30 +1,15 @@
 #include "administration/ui/PresentationScreen.h"
 
-#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 
-#include "administration/ScreenGrid.h"
 #include "administration/ui/FrameOut.h"
-#include "administration/ui/StepClock.h"
 
 namespace torv::ui {
 
 namespace {
 
-qint64 nowNs() { return steadyNowNs(); }
-
 double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
-
-constexpr int kFirstFrameGuardMs = 5000;
-// A half-screen picture takes a few milliseconds to draw, far more than a
-// study step's words: the step is drawn this much ahead of its due time at
-// first, then by its measured drawing time, never more than kMaxLeadNs.
-constexpr qint64 kFirstLeadNs = 3'000'000;
-constexpr qint64 kMaxLeadNs = 20'000'000;
-
-void waitUntil(qint64 ns) { waitUntilNs(ns); }
 
 }  // namespace
 
@@ -34,14 +19,11 @@ PresentationScreen::PresentationScreen(const ScreenEnvironment& env, Presentatio
       model_(model),
       pictures_(env.dataFolder) {
     setObjectName(QStringLiteral("PresentationScreen"));
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &PresentationScreen::tick);
-    firstFrameGuard_.setSingleShot(true);
-    connect(&firstFrameGuard_, &QTimer::timeout, this, &PresentationScreen::firstFrameOut);
+    connect(&schedule_.timer(), &QTimer::timeout, this, &PresentationScreen::tick);
+    connect(&schedule_.firstFrameGuard(), &QTimer::timeout, this, &PresentationScreen::firstFrameOut);
 }
 
-PresentationScreen::~PresentationScreen() { showCursor(); }
+PresentationScreen::~PresentationScreen() { schedule_.showCursor(); }
 
 // Every step's picture read at its drawn size before the schedule starts.
 void PresentationScreen::prepare() {
@@ -62,26 +44,12 @@ QRect PresentationScreen::pictureRect() const {
     return p && p->ok() ? p->rect : QRect();
 }
 
-void PresentationScreen::hideCursor() {
-    if (cursorHidden_) return;
-    QApplication::setOverrideCursor(Qt::BlankCursor);
-    cursorHidden_ = true;
-}
-
-void PresentationScreen::showCursor() {
-    if (!cursorHidden_) return;
-    QApplication::restoreOverrideCursor();
-    cursorHidden_ = false;
-}
-
 void PresentationScreen::showEvent(QShowEvent* event) {
     TestScreenDialog::showEvent(event);
-    if (started_) return;
-    started_ = true;
-    hideCursor();
+    if (!schedule_.startOnce()) return;
+    schedule_.hideCursor();
     model_.start();
-    awaitingFirstFrame_ = true;
-    firstFrameGuard_.start(kFirstFrameGuardMs);
+    schedule_.awaitFirstFrame();
 }
 
 void PresentationScreen::paintEvent(QPaintEvent* event) {
@@ -90,84 +58,54 @@ void PresentationScreen::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         painter.drawImage(p->rect.topLeft(), p->image);
     }
-    if (awaitingFirstFrame_ && !firstFrameQueued_) {
-        firstFrameQueued_ = true;
+    if (schedule_.queueFirstFrame())
         QMetaObject::invokeMethod(this, &PresentationScreen::firstFrameOut, Qt::QueuedConnection);
-    }
 }
 
 void PresentationScreen::firstFrameOut() {
-    if (!awaitingFirstFrame_) return;
-    awaitingFirstFrame_ = false;
-    firstFrameGuard_.stop();
+    if (!schedule_.takeFirstFrame()) return;
     waitForFrameOut(this);
-    restartSchedule();
-    emit stepShown(model_.currentStep(), toMs(baseNs_));
+    schedule_.restart(model_.displayMs(), drawLead_.predictNs());
+    emit stepShown(model_.currentStep(), toMs(schedule_.baseNs()));
 }
 
 void PresentationScreen::done(int r) {
-    timer_.stop();
-    firstFrameGuard_.stop();
-    awaitingFirstFrame_ = false;
-    showCursor();
+    schedule_.stop();
     TestScreenDialog::done(r);
-}
-
-qint64 PresentationScreen::leadNs() const {
-    if (drawNs_.empty()) return kFirstLeadNs;
-    std::vector<qint64> sorted = drawNs_;
-    std::sort(sorted.begin(), sorted.end());
-    return std::min(sorted[sorted.size() / 2], kMaxLeadNs);
-}
-
-void PresentationScreen::restartSchedule() {
-    baseNs_ = nowNs();
-    ticksSinceBase_ = 0;
-    armNext();
-}
-
-void PresentationScreen::armNext() {
-    // The study screen's schedule: step k due at base + k * displayMs.
-    dueNs_ = studyStepDueNs(baseNs_, ticksSinceBase_ + 1, model_.displayMs());
-    const qint64 leftNs = dueNs_ - leadNs() - kArmEarlyNs - nowNs();
-    timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
 }
 
 void PresentationScreen::tick() {
     if (model_.cursor() >= model_.stepCount()) {
         // The last picture stays for its full period.
-        waitUntil(dueNs_);
-        ++ticksSinceBase_;
+        waitUntilNs(schedule_.dueNs());
+        schedule_.stepped();
         model_.tick();
         finish(ScreenResult::Ok);
         return;
     }
     const QRect before = pictureRect();
-    waitUntil(dueNs_ - leadNs());
-    const qint64 startNs = nowNs();
-    ++ticksSinceBase_;
+    waitUntilNs(schedule_.dueNs() - drawLead_.predictNs());
+    const qint64 startNs = steadyNowNs();
+    schedule_.stepped();
     model_.tick();
     // Only the old and the new picture's place change.
     repaint(QRegion(before) + QRegion(pictureRect()));
     waitForFrameOut(this);
-    const qint64 shownNs = nowNs();
-    drawNs_.push_back(shownNs - startNs);
-    if (drawNs_.size() > 7) drawNs_.erase(drawNs_.begin());
+    const qint64 shownNs = steadyNowNs();
+    drawLead_.add(shownNs - startNs);
     emit stepShown(model_.currentStep(), toMs(shownNs));
-    armNext();
+    // The study screen's schedule: step k due at base + k * displayMs.
+    schedule_.armNext(model_.displayMs(), drawLead_.predictNs());
 }
 
 void PresentationScreen::escapePressed() {
-    timer_.stop();
-    firstFrameGuard_.stop();
-    awaitingFirstFrame_ = false;
-    showCursor();
+    schedule_.stop();
     if (passwordAccepted()) {
         finish(ScreenResult::BrokenOff);
         return;
     }
-    hideCursor();
-    restartSchedule();
+    schedule_.hideCursor();
+    schedule_.restart(model_.displayMs(), drawLead_.predictNs());
 }
 
 }  // namespace torv::ui

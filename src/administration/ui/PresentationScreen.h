@@ -4,11 +4,11 @@
 // first frame is out), the mouse cursor hidden while it runs.
 #pragma once
 
-#include <QTimer>
 #include <vector>
 
 #include "administration/PresentationModel.h"
 #include "administration/ui/Pictures.h"
+#include "administration/ui/StepClock.h"
 #include "administration/ui/TestScreenDialog.h"
 
 namespace torv::ui {
@@ -39,28 +39,15 @@ protected:
 private:
     const LoadedPicture* current() const;
     void firstFrameOut();
-    void restartSchedule();
-    void armNext();
     void tick();
-    void hideCursor();
-    void showCursor();
 
     PresentationModel& model_;
     PictureSet pictures_;
     std::vector<const LoadedPicture*> steps_;
-    QTimer timer_;
-    QTimer firstFrameGuard_;
-    qint64 baseNs_ = 0;
-    qint64 dueNs_ = 0;
-    // The last few drawing times of a step; a step is drawn ahead of its due
-    // time by their median, so one slow step does not draw the next too early.
-    std::vector<qint64> drawNs_;
-    qint64 leadNs() const;
-    int ticksSinceBase_ = 0;
-    bool started_ = false;
-    bool awaitingFirstFrame_ = false;
-    bool firstFrameQueued_ = false;
-    bool cursorHidden_ = false;
+    StepSchedule schedule_;
+    // A half-screen picture takes a few milliseconds to draw, far more than a
+    // study step's words: drawn 3 ms ahead at first, never more than 20 ms.
+    DrawLead drawLead_{3'000'000, 20'000'000};
 };
 
 }  // namespace torv::ui

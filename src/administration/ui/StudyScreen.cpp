@@ -1,29 +1,16 @@
 #include "administration/ui/StudyScreen.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
-#include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "administration/ScreenGrid.h"
-#include "administration/ui/StepClock.h"
 #include "platform/ui/QtText.h"
 
 namespace torv::ui {
 
 namespace {
 
-qint64 nowNs() { return steadyNowNs(); }
-
 double toMs(qint64 ns) { return static_cast<double>(ns) / 1e6; }
-
-constexpr int kFirstFrameGuardMs = 5000;
-// A step is drawn this much before it is due: the median of the last few
-// drawing times of steps of its kind (moving both words or only the second),
-// so it reaches the display on time; never more than kMaxLeadNs.
-constexpr qint64 kFirstLeadNs = 500'000;
 
 }  // namespace
 
@@ -38,62 +25,38 @@ StudyScreen::StudyScreen(const ScreenEnvironment& env, StudyModel& model, QWidge
         label->setFont(font(3));
         label->hide();
     }
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &StudyScreen::tick);
-    firstFrameGuard_.setSingleShot(true);
-    connect(&firstFrameGuard_, &QTimer::timeout, this, &StudyScreen::firstFrameOut);
+    connect(&schedule_.timer(), &QTimer::timeout, this, &StudyScreen::tick);
+    connect(&schedule_.firstFrameGuard(), &QTimer::timeout, this, &StudyScreen::firstFrameOut);
 }
 
-StudyScreen::~StudyScreen() { showCursor(); }
-
-void StudyScreen::hideCursor() {
-    if (cursorHidden_) return;
-    QApplication::setOverrideCursor(Qt::BlankCursor);
-    cursorHidden_ = true;
-}
-
-void StudyScreen::showCursor() {
-    if (!cursorHidden_) return;
-    QApplication::restoreOverrideCursor();
-    cursorHidden_ = false;
-}
+StudyScreen::~StudyScreen() { schedule_.showCursor(); }
 
 void StudyScreen::showEvent(QShowEvent* event) {
     TestScreenDialog::showEvent(event);
-    if (started_) return;
-    started_ = true;
-    hideCursor();
+    if (!schedule_.startOnce()) return;
+    schedule_.hideCursor();
     model_.start();
     placeStep(true);
     // The window's first frame shows step 0; the schedule waits for it.
-    awaitingFirstFrame_ = true;
-    firstFrameGuard_.start(kFirstFrameGuardMs);
+    schedule_.awaitFirstFrame();
 }
 
 void StudyScreen::paintEvent(QPaintEvent* event) {
     TestScreenDialog::paintEvent(event);
-    if (awaitingFirstFrame_ && !firstFrameQueued_) {
-        // The children are painted and the window flushed right after this
-        // returns, before any queued call runs.
-        firstFrameQueued_ = true;
+    // The children are painted and the window flushed right after this
+    // returns, before any queued call runs.
+    if (schedule_.queueFirstFrame())
         QMetaObject::invokeMethod(this, &StudyScreen::firstFrameOut, Qt::QueuedConnection);
-    }
 }
 
 void StudyScreen::firstFrameOut() {
-    if (!awaitingFirstFrame_) return;
-    awaitingFirstFrame_ = false;
-    firstFrameGuard_.stop();
-    restartSchedule();
-    emit stepShown(model_.currentStep(), toMs(baseNs_));
+    if (!schedule_.takeFirstFrame()) return;
+    schedule_.restart(model_.displayMs(), kMaxLeadNs);
+    emit stepShown(model_.currentStep(), toMs(schedule_.baseNs()));
 }
 
 void StudyScreen::done(int r) {
-    timer_.stop();
-    firstFrameGuard_.stop();
-    awaitingFirstFrame_ = false;
-    showCursor();
+    schedule_.stop();
     TestScreenDialog::done(r);
 }
 
@@ -126,39 +89,11 @@ void StudyScreen::layoutControls() {
     update();
 }
 
-void StudyScreen::restartSchedule() {
-    baseNs_ = nowNs();
-    ticksSinceBase_ = 0;
-    armNext();
-}
-
-void StudyScreen::armNext() {
-    dueNs_ = studyStepDueNs(baseNs_, ticksSinceBase_ + 1, model_.displayMs());
-    const qint64 leftNs = dueNs_ - kMaxLeadNs - kArmEarlyNs - nowNs();
-    timer_.start(leftNs <= 0 ? 0 : static_cast<int>(leftNs / 1'000'000));
-}
-
-void StudyScreen::waitUntil(qint64 ns) { waitUntilNs(ns); }
-
-qint64 StudyScreen::DrawLead::predictNs() const {
-    if (count == 0) return kFirstLeadNs;
-    std::array<qint64, kSamples> sorted = samples;
-    for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && sorted[j - 1] > sorted[j]; --j) std::swap(sorted[j - 1], sorted[j]);
-    return std::min(sorted[static_cast<std::size_t>(count / 2)], kMaxLeadNs);
-}
-
-void StudyScreen::DrawLead::add(qint64 ns) {
-    samples[next] = ns;
-    next = (next + 1) % kSamples;
-    count = std::min(count + 1, kSamples);
-}
-
 void StudyScreen::tick() {
     if (model_.cursor() >= model_.stepCount()) {
         // The last step stays for its full period.
-        waitUntil(dueNs_);
-        ++ticksSinceBase_;
+        waitUntilNs(schedule_.dueNs());
+        schedule_.stepped();
         model_.tick();
         finish(ScreenResult::Ok);
         return;
@@ -170,29 +105,27 @@ void StudyScreen::tick() {
     // no word ever covers (x = 0) takes that wait now, ahead of the step,
     // and leaves only that pixel pending; elsewhere it costs one pixel.
     repaint(QRect(0, 0, 1, 1));
-    waitUntil(dueNs_ - drawLead_[wide].predictNs());
-    const qint64 startNs = nowNs();
-    ++ticksSinceBase_;
+    waitUntilNs(schedule_.dueNs() - drawLead_[wide].predictNs());
+    const qint64 startNs = steadyNowNs();
+    schedule_.stepped();
     model_.tick();
     // Painted and flushed before repaint() returns.
     repaint(placeStep(false));
-    const qint64 shownNs = nowNs();
+    const qint64 shownNs = steadyNowNs();
     drawLead_[wide].add(shownNs - startNs);
     emit stepShown(model_.currentStep(), toMs(shownNs));
-    armNext();
+    // Armed for the longest lead, whichever kind of step comes next.
+    schedule_.armNext(model_.displayMs(), kMaxLeadNs);
 }
 
 void StudyScreen::escapePressed() {
-    timer_.stop();
-    firstFrameGuard_.stop();
-    awaitingFirstFrame_ = false;
-    showCursor();
+    schedule_.stop();
     if (passwordAccepted()) {
         finish(ScreenResult::BrokenOff);
         return;
     }
-    hideCursor();
-    restartSchedule();
+    schedule_.hideCursor();
+    schedule_.restart(model_.displayMs(), kMaxLeadNs);
 }
 
 }  // namespace torv::ui

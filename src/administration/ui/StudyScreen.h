@@ -6,10 +6,9 @@
 #pragma once
 
 #include <QRegion>
-#include <QTimer>
-#include <array>
 
 #include "administration/StudyModel.h"
+#include "administration/ui/StepClock.h"
 #include "administration/ui/TestScreenDialog.h"
 
 namespace torv::ui {
@@ -38,40 +37,17 @@ private:
     QRegion placeStep(bool placeFirst);
     QRegion setLabel(QLabel* label, const QRect& rect, const QString& text);
     void firstFrameOut();
-    void restartSchedule();
-    void armNext();
-    // Sleeps, then spins the last stretch, until `ns` on the steady clock.
-    void waitUntil(qint64 ns);
     void tick();
-    void hideCursor();
-    void showCursor();
 
     StudyModel& model_;
     QLabel* first_;
     QLabel* second_;
-    QTimer timer_;
-    // Starts the schedule if no frame is ever painted (a window that is never
-    // exposed), so the screen cannot stall on step 0.
-    QTimer firstFrameGuard_;
+    StepSchedule schedule_;
     // The time from the start of a step's drawing until it is out, kept for
-    // the two kinds of step.
-    struct DrawLead {
-        static constexpr int kSamples = 7;
-        std::array<qint64, kSamples> samples{};
-        int count = 0;
-        int next = 0;
-        qint64 predictNs() const;
-        void add(qint64 ns);
-    };
+    // the two kinds of step (moving both words or only the second), drawn
+    // 0.5 ms ahead at first, never more than kMaxLeadNs.
     static constexpr qint64 kMaxLeadNs = 2'000'000;
-    DrawLead drawLead_[2];
-    qint64 baseNs_ = 0;
-    qint64 dueNs_ = 0;
-    int ticksSinceBase_ = 0;
-    bool started_ = false;
-    bool awaitingFirstFrame_ = false;
-    bool firstFrameQueued_ = false;
-    bool cursorHidden_ = false;
+    DrawLead drawLead_[2]{{500'000, kMaxLeadNs}, {500'000, kMaxLeadNs}};
 };
 
 }  // namespace torv::ui

@@ -17,6 +17,17 @@ namespace {
 
 QColor qtColor(Color c) { return QColor(c.r, c.g, c.b); }
 
+// A curved outline: antialiased, unfilled, the painter's state kept.
+template <typename Draw>
+void strokeSmooth(QPainter& painter, const QPen& pen, Draw draw) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    draw();
+    painter.restore();
+}
+
 bool isSymbolFace(const std::string& face) { return face == "Wingdings"; }
 
 }  // namespace
@@ -185,14 +196,7 @@ void QtCanvas::path(const std::vector<Point>& points, const Brush* brush, const 
     for (std::size_t i = 1; i < points.size(); ++i) shape.lineTo(points[i].x, points[i].y);
     shape.closeSubpath();
     if (brush) fill(shape, *brush);
-    if (pen) {
-        painter_.save();
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-        painter_.setPen(qtPen(*pen));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawPath(shape);
-        painter_.restore();
-    }
+    if (pen) strokeSmooth(painter_, qtPen(*pen), [&] { painter_.drawPath(shape); });
 }
 
 void QtCanvas::ellipse(const Rect& r, const Pen* pen, const Brush* brush) {
@@ -200,13 +204,10 @@ void QtCanvas::ellipse(const Rect& r, const Pen* pen, const Brush* brush) {
     shape.addEllipse(QRectF(r.left, r.top, r.width(), r.height()));
     if (brush) fill(shape, *brush);
     if (pen) {
-        painter_.save();
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-        painter_.setPen(qtPen(*pen));
-        painter_.setBrush(Qt::NoBrush);
         const double w = pen->style == PenStyle::InsideFrame ? std::max(1, pen->width) : 0;
-        painter_.drawEllipse(QRectF(r.left + w / 2, r.top + w / 2, r.width() - w, r.height() - w));
-        painter_.restore();
+        strokeSmooth(painter_, qtPen(*pen), [&] {
+            painter_.drawEllipse(QRectF(r.left + w / 2, r.top + w / 2, r.width() - w, r.height() - w));
+        });
     }
 }
 
@@ -214,12 +215,7 @@ void QtCanvas::bezier(Point from, Point c1, Point c2, Point to, const Pen& pen) 
     QPainterPath curve;
     curve.moveTo(from.x, from.y);
     curve.cubicTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
-    painter_.save();
-    painter_.setRenderHint(QPainter::Antialiasing, true);
-    painter_.setPen(qtPen(pen));
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawPath(curve);
-    painter_.restore();
+    strokeSmooth(painter_, qtPen(pen), [&] { painter_.drawPath(curve); });
 }
 
 void QtCanvas::drawLine(const QString& text, const QFont& font, int x, int baseline) {
