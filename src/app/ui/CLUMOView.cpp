@@ -229,16 +229,7 @@ void CLUMOView::physicianReport() {
     selectTestItem(physicianModel_.testIndex);
     const auto outcome = dialog.outcome();
     if (outcome != PhysicianReportDialog::Outcome::Print && outcome != PhysicianReportDialog::Outcome::Preview) return;
-    if (!reports_.printer) return;
-    QPrinter& printer = reports_.printer();
-    if (outcome == PhysicianReportDialog::Outcome::Print) {
-        printWithDialog(*activeJob_, returnTo_, printer, window());
-    } else {
-        BuilderDialog* back = returnTo_;
-        previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
-            if (reports_.post && back) reports_.post(back->ReopenCommand());
-        });
-    }
+    startActiveJob(outcome == PhysicianReportDialog::Outcome::Preview);
 }
 
 std::int32_t CLUMOView::treeTestId() {
@@ -334,16 +325,8 @@ void CLUMOView::buildChart() {
     ChartBuilderDialog dialog(*chartModel_, *reports_.ui, window());
     dialog.exec();
     const auto outcome = dialog.outcome();
-    if (outcome == ChartBuilderDialog::Outcome::Closed || !reports_.printer) return;
-    QPrinter& printer = reports_.printer();
-    if (outcome == ChartBuilderDialog::Outcome::Print) {
-        printWithDialog(*activeJob_, returnTo_, printer, window());
-    } else {
-        BuilderDialog* back = returnTo_;
-        previewJob(*activeJob_, returnTo_, printer, window(), [this, back] {
-            if (reports_.post && back) reports_.post(back->ReopenCommand());
-        });
-    }
+    if (outcome == ChartBuilderDialog::Outcome::Closed) return;
+    startActiveJob(outcome == ChartBuilderDialog::Outcome::Preview);
 }
 
 }  // namespace torv::ui
